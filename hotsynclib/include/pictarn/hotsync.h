@@ -1,0 +1,78 @@
+/*
+ * libpictarn-hotsync: the HotSync user-management library.
+ *
+ * Answers for the HotSync users of one users root: the folder named by the
+ * environment variable PICTARN_HOTSYNC_ROOT when set, else ~/Documents/Palm/Users.
+ * Every non-hidden sub-folder of the root is one user, in name order; the user's
+ * name is the folder's name and the user's HotSync folder is that sub-folder.
+ *
+ * Every call reads the root again; nothing is cached between calls except the
+ * name texts handed out (see below). The library never writes anything.
+ *
+ * Conventions:
+ *  - Every entry point returns a status: 0 (umOK) for success, non-zero otherwise.
+ *    Out values are written only on success unless said otherwise.
+ *  - Text is UTF-8.
+ *  - User IDs are the CRC-32 of the user name's UTF-8 bytes (0 is mapped to
+ *    0xFFFFFFFF): stable across runs and machines. User ID 0 names the current
+ *    user, the one whose folder was modified last (the latest HotSync).
+ *  - Names handed out by UmGetUserName and UmGetUserNameByID belong to the library
+ *    and stay valid until the process ends. Texts from UmCopySlotName and
+ *    UmCopyUserDirectory belong to the caller, who releases them with free().
+ *  - A file specification is a parent folder and a name; turning it into a path
+ *    fails when nothing exists there.
+ *  - Install folders: a user's files waiting to be installed lie in the sub-folder
+ *    "Files to Install" of the user's folder; each sub-folder of it (in name order)
+ *    is one install slot, named after the sub-folder.
+ */
+#ifndef PICTARN_HOTSYNC_H
+#define PICTARN_HOTSYNC_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t UmStatus;
+
+enum {
+    umOK = 0,
+    umErrNoRoot = -1,      /* the users root is missing or not a folder */
+    umErrNoUser = -2,      /* no user with that index, ID or name */
+    umErrBadParam = -3,    /* a null out pointer or name */
+    umErrNoFolder = -4,    /* the folder asked for does not exist */
+    umErrNoMemory = -5
+};
+
+typedef struct UmFileSpec {
+    int32_t volume;        /* always 0: one file system */
+    char parent[4096];     /* the folder that holds the entry */
+    char name[256];        /* the entry's name */
+} UmFileSpec;
+
+#define PICTARN_HOTSYNC_EXPORT __attribute__((visibility("default")))
+
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetLibVersion(uint16_t *major, uint16_t *minor);
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetUserCount(uint16_t *count);
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetUserID(uint16_t index, uint32_t *userID);
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetUserName(uint16_t index, const char **name);
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetUserNameByID(uint32_t userID, const char **name);
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetIDFromName(const char *name, uint32_t *userID);
+PICTARN_HOTSYNC_EXPORT UmStatus UmIsUserInstalled(uint32_t userID, uint8_t *installed);
+PICTARN_HOTSYNC_EXPORT UmStatus UmIsUserProfile(uint32_t userID, uint8_t *isProfile);
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetFilesToInstallFolderSpec(uint32_t userID, UmFileSpec *spec);
+/* A named integer setting of a user; the library knows none and answers umErrNoUser
+ * for an unknown user, else writes 0. */
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetInteger(uint32_t userID, const char *key, int32_t *value);
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetSlotCount(uint32_t userID, uint16_t *count);
+PICTARN_HOTSYNC_EXPORT UmStatus UmCopySlotName(uint32_t userID, uint16_t slot, char **name);
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetSlotFolderSpec(uint32_t userID, uint16_t slot, UmFileSpec *spec);
+/* The user's HotSync folder as a file URL ("file:///..."). */
+PICTARN_HOTSYNC_EXPORT UmStatus UmCopyUserDirectory(uint32_t userID, char **url);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PICTARN_HOTSYNC_H */

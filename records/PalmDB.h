@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace pictarn {
+
+// One record of a handheld database: its bytes and the attributes byte of its entry.
+class PalmRecord
+{
+public:
+    PalmRecord() = default;
+    PalmRecord(QByteArray data, quint8 attributes, quint32 uniqueID)
+        : m_data(std::move(data)), m_attributes(attributes), m_uniqueID(uniqueID) {}
+
+    const QByteArray &data() const { return m_data; }
+    // Category number 0 to 15: the low four bits of the attributes.
+    quint8 category() const { return m_attributes & 0x0F; }
+    quint8 attributes() const { return m_attributes; }
+    // The 24-bit unique ID of the record entry.
+    quint32 uniqueID() const { return m_uniqueID; }
+
+private:
+    QByteArray m_data;
+    quint8 m_attributes = 0;
+    quint32 m_uniqueID = 0;
+};
+
+// A handheld database file (.pdb), read once and kept in memory.
+// Every offset in the file is untrusted: nothing is read outside the file.
+// Damage to the container as a whole raises a Failure from dbWithFile();
+// damage to one record or to the appInfo block raises when that part is asked for,
+// so the other records stay readable.
+class PalmDB
+{
+public:
+    static constexpr int HeaderSize = 78;
+    static constexpr int EntrySize = 8;
+
+    // Opens and reads the file. Raises a Failure naming the file and what is wrong.
+    static std::shared_ptr<PalmDB> dbWithFile(const QString &path);
+    // Reads a database from bytes already in memory; `origin` names it in failures.
+    static std::shared_ptr<PalmDB> dbWithBytes(QByteArray bytes, const QString &origin);
+
+    const QString &path() const { return m_origin; }
+
+    quint32 numRecords() const { return quint32(m_entries.size()); }
+    // Raises a Failure for an index out of range or a record whose offsets are damaged.
+    PalmRecord recordAtIndex(quint32 index) const;
+    // Constant time. No record with that ID (or only a damaged one) gives nothing;
+    // with duplicate IDs the first record in the list wins.
+    std::optional<PalmRecord> recordWithUID(quint32 uniqueID) const;
+    // The application-info block, possibly empty. Raises a Failure when its offset is damaged.
+    QByteArray appInfo() const;
+    // The concatenated payloads of the file-stream records ("DBLK", length, bytes),
+    // or nothing when the database has no records. Raises a Failure for a damaged block.
+    std::optional<QByteArray> streamData() const;
+
+    // Header fields.
+    QString name() const;
+    quint16 attributes() const { return m_attributes; }
+    quint16 version() const { return m_version; }
+    quint32 type() const { return m_type; }
+    quint32 creator() const { return m_creator; }
+    quint32 creationDate() const { return m_creationDate; }
+    quint32 modificationDate() const { return m_modificationDate; }
+    quint32 backupDate() const { return m_backupDate; }
+
+private:
+    struct Entry {
+        quint32 offset = 0;
+        quint32 end = 0;   // where the record ends (next record or end of file)
+        quint8 attributes = 0;
+        quint32 uniqueID = 0;
+        bool damaged = false;
+    };
+
+    PalmDB() = default;
+    void parse();
+
+    QString m_origin;
+    QByteArray m_bytes;
+    QByteArray m_rawName;
+    quint16 m_attributes = 0;
+    quint16 m_version = 0;
+    quint32 m_creationDate = 0;
+    quint32 m_modificationDate = 0;
+    quint32 m_backupDate = 0;
+    quint32 m_appInfoOffset = 0;
+    quint32 m_sortInfoOffset = 0;
+    quint32 m_type = 0;
+    quint32 m_creator = 0;
+    std::vector<Entry> m_entries;
+    std::unordered_map<quint32, quint32> m_indexByUID;
+};
+
+// Four-character codes, most significant byte first: 'DATA' and the like.
+constexpr quint32 fourCharCode(const char (&code)[5])
+{
+    return (quint32(quint8(code[0])) << 24) | (quint32(quint8(code[1])) << 16)
+        | (quint32(quint8(code[2])) << 8) | quint32(quint8(code[3]));
+}
+
+} // namespace pictarn

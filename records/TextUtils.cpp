@@ -1,0 +1,5 @@
+#include "records/TextUtils.h"
+
+namespace pictarn {
+QString FilterImageName(const QString &name) { return name; }
+} // namespace pictarn
