@@ -1,21 +1,286 @@
 #include "records/PalmDB.h"
 
 #include "records/Failure.h"
+#include "records/PalmText.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace pictarn {
-// Placeholder until the reader lands.
+
+namespace {
+
+// Offsets are 32-bit, and no handheld database comes near this size; a larger file is refused
+// before anything is allocated for it.
+constexpr qint64 MaxFileSize = qint64(1) << 30;
+
+// Header layout, big-endian.
+constexpr int NameOffset = 0;
+constexpr int NameSize = 32;
+constexpr int AttributesOffset = 32;
+constexpr int VersionOffset = 34;
+constexpr int CreationDateOffset = 36;
+constexpr int ModificationDateOffset = 40;
+constexpr int BackupDateOffset = 44;
+constexpr int AppInfoOffsetOffset = 52;
+constexpr int SortInfoOffsetOffset = 56;
+constexpr int TypeOffset = 60;
+constexpr int CreatorOffset = 64;
+constexpr int NumRecordsOffset = 76;
+
+// Record entry layout.
+constexpr int EntryOffsetOffset = 0;
+constexpr int EntryAttributesOffset = 4;
+constexpr int EntryUniqueIDOffset = 5;
+
+constexpr quint16 ResourceDatabaseAttribute = 0x0001;
+
+// File-stream blocks: "DBLK", a 32-bit length, then the payload.
+constexpr quint32 StreamBlockSignature = fourCharCode("DBLK");
+constexpr int StreamBlockHeaderSize = 8;
+
+Failure invalidDatabase(const QString &origin, const QString &problem)
+{
+    return Failure(QStringLiteral("Invalid database"),
+                   QStringLiteral("Database \"%1\": %2").arg(origin, problem));
+}
+
+Failure invalidRecord(const QString &origin, quint32 index, const QString &problem)
+{
+    return Failure(QStringLiteral("Invalid record"),
+                   QStringLiteral("Database \"%1\", record %2: %3")
+                       .arg(origin, QString::number(index), problem));
+}
+
+// Big-endian reads that check their bounds, so that no read leaves the file even if a check
+// before it were missed.
+class BigEndianReader
+{
+public:
+    BigEndianReader(const QByteArray &bytes, const QString &origin) : m_bytes(bytes), m_origin(origin) {}
+
+    quint8 u8(qint64 offset) const { return quint8(*at(offset, 1)); }
+    quint16 u16(qint64 offset) const { return qFromBigEndian<quint16>(at(offset, 2)); }
+    quint32 u24(qint64 offset) const
+    {
+        const uchar *p = reinterpret_cast<const uchar *>(at(offset, 3));
+        return (quint32(p[0]) << 16) | (quint32(p[1]) << 8) | quint32(p[2]);
+    }
+    quint32 u32(qint64 offset) const { return qFromBigEndian<quint32>(at(offset, 4)); }
+
+private:
+    const char *at(qint64 offset, qint64 length) const
+    {
+        if (offset < 0 || offset > m_bytes.size() - length)
+            throw invalidDatabase(m_origin, QStringLiteral("read of %1 bytes at offset %2 lies outside the %3-byte file")
+                                                .arg(length).arg(offset).arg(m_bytes.size()));
+        return m_bytes.constData() + offset;
+    }
+
+    const QByteArray &m_bytes;
+    const QString &m_origin;
+};
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw invalidDatabase(path, QStringLiteral("cannot be opened (%1)").arg(file.errorString()));
+    if (file.isSequential())
+        throw invalidDatabase(path, QStringLiteral("is not a regular file"));
+    const qint64 size = file.size();
+    if (size > MaxFileSize)
+        throw invalidDatabase(path, QStringLiteral("is %1 bytes long, more than the %2 bytes a database may have")
+                                        .arg(size).arg(MaxFileSize));
+    QByteArray bytes = file.read(size);
+    if (bytes.size() != size)
+        throw invalidDatabase(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    return bytes;
+}
+
+} // namespace
+
 std::shared_ptr<PalmDB> PalmDB::dbWithFile(const QString &path)
 {
-    throw Failure(QStringLiteral("PalmDB"), path);
+    return dbWithBytes(readWholeFile(path), path);
 }
-std::shared_ptr<PalmDB> PalmDB::dbWithBytes(QByteArray, const QString &origin)
+
+std::shared_ptr<PalmDB> PalmDB::dbWithBytes(QByteArray bytes, const QString &origin)
 {
-    throw Failure(QStringLiteral("PalmDB"), origin);
+    std::shared_ptr<PalmDB> db(new PalmDB);
+    db->m_origin = origin;
+    db->m_bytes = std::move(bytes);
+    db->parse();
+    return db;
 }
-PalmRecord PalmDB::recordAtIndex(quint32) const { return {}; }
-std::optional<PalmRecord> PalmDB::recordWithUID(quint32) const { return std::nullopt; }
-QByteArray PalmDB::appInfo() const { return {}; }
-std::optional<QByteArray> PalmDB::streamData() const { return std::nullopt; }
-QString PalmDB::name() const { return {}; }
-void PalmDB::parse() {}
+
+void PalmDB::parse()
+{
+    if (m_bytes.size() > MaxFileSize)
+        throw invalidDatabase(m_origin, QStringLiteral("is %1 bytes long, more than the %2 bytes a database may have")
+                                            .arg(m_bytes.size()).arg(MaxFileSize));
+    if (m_bytes.size() < HeaderSize)
+        throw invalidDatabase(m_origin, QStringLiteral("is %1 bytes long, shorter than the %2-byte database header")
+                                            .arg(m_bytes.size()).arg(HeaderSize));
+    readHeader();
+    if (m_attributes & ResourceDatabaseAttribute)
+        throw invalidDatabase(m_origin, QStringLiteral("is a resource database (header attribute 0x0001), "
+                                                       "not a record database"));
+    const quint16 count = BigEndianReader(m_bytes, m_origin).u16(NumRecordsOffset);
+    const qint64 listEnd = HeaderSize + qint64(EntrySize) * count;
+    if (listEnd > m_bytes.size())
+        throw invalidDatabase(m_origin, QStringLiteral("its list of %1 records needs %2 bytes, but the file has only %3")
+                                            .arg(count).arg(listEnd).arg(m_bytes.size()));
+    readEntries(count);
+    linkEntries();
+}
+
+void PalmDB::readHeader()
+{
+    const BigEndianReader in(m_bytes, m_origin);
+    m_rawName = m_bytes.mid(NameOffset, NameSize);
+    m_attributes = in.u16(AttributesOffset);
+    m_version = in.u16(VersionOffset);
+    m_creationDate = in.u32(CreationDateOffset);
+    m_modificationDate = in.u32(ModificationDateOffset);
+    m_backupDate = in.u32(BackupDateOffset);
+    m_appInfoOffset = in.u32(AppInfoOffsetOffset);
+    m_sortInfoOffset = in.u32(SortInfoOffsetOffset);
+    m_type = in.u32(TypeOffset);
+    m_creator = in.u32(CreatorOffset);
+}
+
+// Reads the entries and marks those whose offset cannot start a record. The caller has checked
+// that the whole list lies inside the file.
+void PalmDB::readEntries(quint16 count)
+{
+    const BigEndianReader in(m_bytes, m_origin);
+    const qint64 listEnd = HeaderSize + qint64(EntrySize) * count;
+    const qint64 fileSize = m_bytes.size();
+    m_entries.resize(count);
+    qint64 lastGoodOffset = listEnd;
+    for (quint16 i = 0; i < count; ++i) {
+        const qint64 at = HeaderSize + qint64(EntrySize) * i;
+        Entry &entry = m_entries[i];
+        entry.offset = in.u32(at + EntryOffsetOffset);
+        entry.attributes = in.u8(at + EntryAttributesOffset);
+        entry.uniqueID = in.u24(at + EntryUniqueIDOffset);
+        if (entry.offset < listEnd)
+            entry.damage = Damage::InsideRecordList;
+        else if (entry.offset > fileSize)
+            entry.damage = Damage::PastEnd;
+        else if (entry.offset < lastGoodOffset)
+            entry.damage = Damage::Decreasing;
+        else
+            lastGoodOffset = entry.offset;
+    }
+}
+
+// A record ends where the next readable record begins, or at the end of the file.
+// With duplicate unique IDs the first record in the list is the one found.
+void PalmDB::linkEntries()
+{
+    quint32 nextStart = quint32(m_bytes.size());
+    for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
+        if (entry->damaged())
+            continue;
+        entry->end = nextStart;
+        nextStart = entry->offset;
+    }
+    m_indexByUID.reserve(m_entries.size());
+    for (quint32 i = 0; i < quint32(m_entries.size()); ++i) {
+        if (!m_entries[i].damaged())
+            m_indexByUID.try_emplace(m_entries[i].uniqueID, i);
+    }
+}
+
+PalmRecord PalmDB::recordAtIndex(quint32 index) const
+{
+    if (index >= m_entries.size())
+        throw invalidRecord(m_origin, index, QStringLiteral("index out of range (the database has %1 records)")
+                                                 .arg(m_entries.size()));
+    const Entry &entry = m_entries[index];
+    switch (entry.damage) {
+    case Damage::None:
+        break;
+    case Damage::InsideRecordList:
+        throw invalidRecord(m_origin, index, QStringLiteral("offset %1 lies inside the header or the record list")
+                                                 .arg(entry.offset));
+    case Damage::PastEnd:
+        throw invalidRecord(m_origin, index, QStringLiteral("offset %1 lies past the end of the %2-byte file")
+                                                 .arg(entry.offset).arg(m_bytes.size()));
+    case Damage::Decreasing:
+        throw invalidRecord(m_origin, index, QStringLiteral("offset %1 is lower than the previous record's offset")
+                                                 .arg(entry.offset));
+    }
+    return PalmRecord(m_bytes.mid(entry.offset, entry.end - entry.offset), entry.attributes, entry.uniqueID);
+}
+
+std::optional<PalmRecord> PalmDB::recordWithUID(quint32 uniqueID) const
+{
+    const auto found = m_indexByUID.find(uniqueID);
+    if (found == m_indexByUID.end())
+        return std::nullopt;
+    return recordAtIndex(found->second);
+}
+
+// The block runs to the sort-info block, else to the first readable record, else to the end.
+quint32 PalmDB::appInfoEnd() const
+{
+    if (m_sortInfoOffset != 0)
+        return m_sortInfoOffset;
+    const auto firstGood = std::find_if(m_entries.begin(), m_entries.end(),
+                                        [](const Entry &entry) { return !entry.damaged(); });
+    if (firstGood != m_entries.end())
+        return firstGood->offset;
+    return quint32(m_bytes.size());
+}
+
+QByteArray PalmDB::appInfo() const
+{
+    if (m_appInfoOffset == 0)
+        return {};
+    const qint64 start = m_appInfoOffset;
+    const qint64 end = appInfoEnd();
+    if (start < recordListEnd())
+        throw invalidDatabase(m_origin, QStringLiteral("its application-info offset %1 lies inside the header "
+                                                       "or the record list").arg(start));
+    if (start > m_bytes.size())
+        throw invalidDatabase(m_origin, QStringLiteral("its application-info offset %1 lies past the end of "
+                                                       "the %2-byte file").arg(start).arg(m_bytes.size()));
+    if (end > m_bytes.size())
+        throw invalidDatabase(m_origin, QStringLiteral("its application-info block runs to offset %1, past the "
+                                                       "end of the %2-byte file").arg(end).arg(m_bytes.size()));
+    if (end < start)
+        throw invalidDatabase(m_origin, QStringLiteral("its application-info block ends at offset %1, before "
+                                                       "its start at %2").arg(end).arg(start));
+    return m_bytes.mid(start, end - start);
+}
+
+std::optional<QByteArray> PalmDB::streamData() const
+{
+    if (m_entries.empty())
+        return std::nullopt;
+    QByteArray stream;
+    for (quint32 i = 0; i < quint32(m_entries.size()); ++i) {
+        const QByteArray block = recordAtIndex(i).data();
+        const BigEndianReader in(block, m_origin);
+        if (block.size() < StreamBlockHeaderSize || in.u32(0) != StreamBlockSignature)
+            throw invalidRecord(m_origin, i, QStringLiteral("not a file-stream block (no \"DBLK\" signature)"));
+        const quint32 length = in.u32(4);
+        if (length > quint64(block.size() - StreamBlockHeaderSize))
+            throw invalidRecord(m_origin, i, QStringLiteral("file-stream block of %1 bytes runs past the end of "
+                                                            "its %2-byte record").arg(length).arg(block.size()));
+        stream.append(block.constData() + StreamBlockHeaderSize, qsizetype(length));
+    }
+    return stream;
+}
+
+QString PalmDB::name() const
+{
+    return StringWithPalmCString(m_rawName);
+}
+
 } // namespace pictarn

@@ -73,16 +73,25 @@ public:
     quint32 backupDate() const { return m_backupDate; }
 
 private:
+    // Why a record entry cannot be read; the other records stay readable.
+    enum class Damage : quint8 { None, InsideRecordList, PastEnd, Decreasing };
+
     struct Entry {
         quint32 offset = 0;
         quint32 end = 0;   // where the record ends (next record or end of file)
         quint8 attributes = 0;
         quint32 uniqueID = 0;
-        bool damaged = false;
+        Damage damage = Damage::None;
+        bool damaged() const { return damage != Damage::None; }
     };
 
     PalmDB() = default;
     void parse();
+    void readHeader();
+    void readEntries(quint16 count);
+    void linkEntries();
+    qint64 recordListEnd() const { return HeaderSize + qint64(EntrySize) * qint64(m_entries.size()); }
+    quint32 appInfoEnd() const;
 
     QString m_origin;
     QByteArray m_bytes;

@@ -1,0 +1,176 @@
+#include "cache/PhotoStorage.h"
+
+#include "hotsync/HSManager.h"
+#include "records/PalmDB.h"
+#include "records/PathUtils.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <mutex>
+
+namespace pictarn {
+
+namespace {
+
+QStringList &typesStorage()
+{
+    static QStringList types;
+    return types;
+}
+
+std::once_flag typesBuilt;
+
+bool isFolder(const QString &path)
+{
+    return QFileInfo(path).isDir();
+}
+
+// Entry names of a folder in the order the listing gives. An unreadable folder lists nothing.
+QStringList listFolder(const QString &path)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
+            continue;
+        names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool isFolderNoFollow(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+quint32 countNonEmptyRecords(const QString &databasePath, bool keepPartial)
+{
+    quint32 count = 0;
+    try {
+        const auto db = PalmDB::dbWithFile(databasePath);
+        for (quint32 i = 0; i < db->numRecords(); ++i)
+            if (!db->recordAtIndex(i).data().isEmpty())
+                ++count;
+    } catch (...) {
+        return keepPartial ? count : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+QString backupsFolder(const QString &userFolder)
+{
+    const QString exact = resolveEntry(userFolder, QStringLiteral("Backups"));
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QString windows = resolveEntry(userFolder, QStringLiteral("Backup"));
+    return QFileInfo::exists(windows) ? windows : exact;
+}
+
+QString photosFolder(const QString &userFolder)
+{
+    return resolveEntry(userFolder, QStringLiteral("Photos"));
+}
+
+StorageMap DetectPhotosStorage(const QString &userFolder)
+{
+    StorageMap map;
+    const QString backups = backupsFolder(userFolder);
+    const QString photos = photosFolder(userFolder);
+    if (isFolder(photos))
+        map.insert(FilesKey, photos);
+    if (QFileInfo::exists(resolveEntry(backups, ImageLibImageDBName))
+        && QFileInfo::exists(resolveEntry(backups, ImageLibMainDBName)))
+        map.insert(ImageLibKey, backups);
+    const QString inPhotos = resolveEntry(photos, PhotosDBName);
+    if (QFileInfo::exists(inPhotos))
+        map.insert(PhotosDBInPhotosKey, inPhotos);
+    const QString inBackups = resolveEntry(backups, PhotosDBName);
+    if (QFileInfo::exists(inBackups))
+        map.insert(PhotosDBInBackupsKey, inBackups);
+    return map;
+}
+
+void rebuildImportableImageTypes()
+{
+    QStringList types;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        const QString lower = QString::fromLatin1(format).toLower();
+        if (lower.startsWith(QLatin1Char('\'')))
+            continue;
+        for (const QString &type : {lower, lower.toUpper()})
+            if (!types.contains(type))
+                types.append(type);
+    }
+    typesStorage() = types;
+}
+
+const QStringList &importableImageTypes()
+{
+    std::call_once(typesBuilt, [] {
+        if (typesStorage().isEmpty())
+            rebuildImportableImageTypes();
+    });
+    return typesStorage();
+}
+
+bool isImportableImageFile(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    return importableImageTypes().contains(fileName.mid(dot + 1));
+}
+
+quint32 CountPhotosInPath(const QString &path)
+{
+    if (!isFolder(path))
+        return 0;
+    quint32 count = 0;
+    for (const QString &name : listFolder(path)) {
+        const QString entry = childPath(path, name);
+        if (isFolderNoFollow(entry))
+            count += CountPhotosInPath(entry);
+        else if (isImportableImageFile(name))
+            ++count;
+    }
+    return count;
+}
+
+quint32 countPhotosInUserFolder(const QString &userFolder)
+{
+    const StorageMap map = DetectPhotosStorage(userFolder);
+    quint32 total = 0;
+    if (map.contains(ImageLibKey))
+        total += countNonEmptyRecords(resolveEntry(map.value(ImageLibKey), ImageLibMainDBName), false);
+    if (map.contains(PhotosDBInPhotosKey))
+        total += countNonEmptyRecords(map.value(PhotosDBInPhotosKey), true);
+    if (map.contains(PhotosDBInBackupsKey))
+        total += countNonEmptyRecords(map.value(PhotosDBInBackupsKey), true);
+    if (map.contains(FilesKey)) {
+        try {
+            total += CountPhotosInPath(map.value(FilesKey));
+        } catch (...) {
+        }
+    }
+    return total;
+}
+
+quint32 countPhotosForUser(const HSManager &manager, quint32 userID)
+{
+    const std::optional<QUrl> folder = manager.userDirectory(userID);
+    if (!folder || !folder->isLocalFile())
+        return 0;
+    return countPhotosInUserFolder(folder->toLocalFile());
+}
+
+} // namespace pictarn

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "cache/CacheObserver.h"
+
+#include <cstdio>
+
+namespace pictarn::cli {
+
+// Draws the cache build's progress as a bar on a terminal; draws nothing otherwise.
+class TerminalProgress : public CacheObserver
+{
+public:
+    explicit TerminalProgress(std::FILE *stream);
+    void showCacheProgress(int current, int total, bool saving) override;
+    void hideCacheProgress() override;
+    void reloadCategoryPopup() override {}
+
+private:
+    std::FILE *m_stream;
+    bool m_enabled;
+    bool m_shown = false;
+    int m_lastPercent = -1;
+};
+
+} // namespace pictarn::cli

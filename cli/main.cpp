@@ -1,0 +1,215 @@
+// pictarn-cli: the photo cache and the HotSync users from a terminal.
+
+#include "cache/PhotoCache.h"
+#include "cache/PhotoStorage.h"
+#include "cli/TerminalProgress.h"
+#include "hotsync/HSManager.h"
+#include "presentation/Translations.h"
+#include "records/PalmText.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace pictarn;
+using pictarn::cli::TerminalProgress;
+
+namespace {
+
+constexpr int ExitUsage = 2;
+constexpr int ExitNotFound = 3;
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+struct User {
+    quint32 id = 0;
+    QString name;
+};
+
+QList<User> hotsyncUsers(const HSManager &manager)
+{
+    QList<User> users;
+    const int count = manager.countUsers();
+    for (int i = 0; i < count; ++i) {
+        const quint32 id = manager.getUserID(i);
+        const std::optional<QString> name = manager.getUserNameByID(id);
+        if (name)
+            users.append({id, *name});
+    }
+    return users;
+}
+
+std::optional<User> findUser(const QList<User> &users, const QString &nameOrID)
+{
+    for (const User &user : users)
+        if (user.name == nameOrID)
+            return user;
+    bool isNumber = false;
+    const quint32 id = nameOrID.toUInt(&isNumber);
+    if (isNumber)
+        for (const User &user : users)
+            if (user.id == id)
+                return user;
+    return std::nullopt;
+}
+
+QString storeName(PhotoStore store)
+{
+    switch (store) {
+    case PhotoStore::ImageLib: return QStringLiteral("imagelib");
+    case PhotoStore::PhotosDBInPhotos: return QStringLiteral("photosdb-photos");
+    case PhotoStore::PhotosDBInBackups: return QStringLiteral("photosdb-backups");
+    case PhotoStore::File: return QStringLiteral("file");
+    }
+    return {};
+}
+
+QString captureText(const CachedPhoto &photo)
+{
+    if (photo.store() == PhotoStore::File)
+        return {};
+    return dateWithPalmSeconds(photo.captureTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// One line of tab-separated fields; tabs and line breaks inside a field would split it.
+QString field(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+int runUsers(const HSManager &manager)
+{
+    for (const User &user : hotsyncUsers(manager))
+        out() << user.id << '\t' << field(user.name) << '\t' << countPhotosForUser(manager, user.id) << '\n';
+    return 0;
+}
+
+int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("user"))) {
+        err() << "pictarn-cli: photos needs --user NAME|ID\n";
+        return ExitUsage;
+    }
+    const QString sortKey = parser.value(QStringLiteral("sort"));
+    if (sortKey != QLatin1String("date") && sortKey != QLatin1String("name")) {
+        err() << "pictarn-cli: --sort takes date or name, not \"" << sortKey << "\"\n";
+        return ExitUsage;
+    }
+    const std::optional<User> user = findUser(hotsyncUsers(manager), parser.value(QStringLiteral("user")));
+    if (!user) {
+        err() << "pictarn-cli: no HotSync user \"" << parser.value(QStringLiteral("user")) << "\"\n";
+        return ExitNotFound;
+    }
+    const std::optional<QUrl> folder = manager.userDirectory(user->id);
+    TerminalProgress progress(stderr);
+    PhotoCache cache(&progress);
+    cache.clear();
+    int invalid = 0;
+    if (folder && folder->isLocalFile())
+        invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
+    progress.hideCacheProgress();
+
+    PhotoList photos;
+    if (cache.cachedPhotos()) {
+        const bool filter = parser.isSet(QStringLiteral("category"));
+        const QString category = parser.value(QStringLiteral("category"));
+        for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
+            if (!filter || photo->category() == category)
+                photos.push_back(photo);
+    }
+    const bool byName = sortKey == QLatin1String("name");
+    const bool ascending = parser.isSet(QStringLiteral("ascending"));
+    std::stable_sort(photos.begin(), photos.end(), [&](const CachedPhotoPtr &a, const CachedPhotoPtr &b) {
+        if (byName)
+            return (ascending ? a->compareByCaptureNameAscending(*b) : a->compareByCaptureNameDescending(*b)) < 0;
+        return (ascending ? a->compareByCaptureDateAscending(*b) : a->compareByCaptureDateDescending(*b)) < 0;
+    });
+
+    out() << "name\tcategory\tcaptured\tsize\twidth\theight\tstore\n";
+    for (const CachedPhotoPtr &photo : photos) {
+        const QSize size = photo->imageSize();
+        out() << field(photo->imageName()) << '\t' << field(photo->category()) << '\t' << captureText(*photo)
+              << '\t' << photo->jpegSize() << '\t' << std::max(0, size.width()) << '\t'
+              << std::max(0, size.height()) << '\t' << storeName(photo->store()) << '\n';
+    }
+    out().flush();
+    err() << "unreadable photos: " << invalid << '\n';
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Pictarn"));
+    QCoreApplication::setApplicationName(QStringLiteral("pictarn-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PICTARN_VERSION));
+    installTranslations();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Lists the HotSync users and the photos found in their HotSync folders.\n\n"
+        "Commands:\n"
+        "  users    one line per user: user ID, name, photo count\n"
+        "  photos   one line per photo of a user: name, category, capture time,\n"
+        "           size in bytes, width, height, store"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("users or photos"));
+    parser.addOptions({
+        {QStringLiteral("root"), QStringLiteral("The HotSync users root: the folder that holds the user folders."),
+         QStringLiteral("dir")},
+        {QStringLiteral("user"), QStringLiteral("The user, by name or user ID."), QStringLiteral("name|id")},
+        {QStringLiteral("category"), QStringLiteral("Only the photos of this category."), QStringLiteral("name")},
+        {QStringLiteral("sort"), QStringLiteral("Sort by capture date (the default) or by name."),
+         QStringLiteral("date|name"), QStringLiteral("date")},
+        {QStringLiteral("ascending"), QStringLiteral("Oldest or A first instead of newest or Z first.")},
+    });
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err() << "pictarn-cli: " << parser.errorText() << "\nTry pictarn-cli --help.\n";
+        return ExitUsage;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        out() << "pictarn-cli " << PICTARN_VERSION << '\n';
+        return 0;
+    }
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1 || (args[0] != QLatin1String("users") && args[0] != QLatin1String("photos"))) {
+        err() << "pictarn-cli: give one command, users or photos.\nTry pictarn-cli --help.\n";
+        return ExitUsage;
+    }
+    if (parser.isSet(QStringLiteral("root"))) {
+        const QString root = parser.value(QStringLiteral("root"));
+        if (!QFileInfo(root).isDir()) {
+            err() << "pictarn-cli: the HotSync root \"" << root << "\" is not a folder\n";
+            return ExitNotFound;
+        }
+        qputenv("PICTARN_HOTSYNC_ROOT", QFile::encodeName(QFileInfo(root).absoluteFilePath()));
+    }
+    rebuildImportableImageTypes();
+    const HSManager &manager = HSManager::sharedManager();
+    if (args[0] == QLatin1String("users"))
+        return runUsers(manager);
+    return runPhotos(manager, parser);
+}

@@ -1,0 +1,357 @@
+#include "records/CachedPhoto.h"
+
+#include "presentation/DateText.h"
+#include "records/Failure.h"
+#include "records/ImageExt.h"
+#include "records/Log.h"
+#include "records/PalmText.h"
+#include "records/PathUtils.h"
+#include "records/PhotoDecoder.h"
+#include "records/TextUtils.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <sys/stat.h>
+
+#include <unordered_set>
+
+namespace pictarn {
+
+namespace {
+
+constexpr int DefinitionMinimumSize = 68;
+constexpr int CatalogueMinimumSize = 40;
+constexpr quint32 MaximumStreamSize = 16777215; // 2^24 - 1
+
+quint32 readLE32(const QByteArray &bytes, int offset)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + offset;
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+quint32 readBE32(const QByteArray &bytes, int offset)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + offset;
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+void logLine(PhotoLog *log, const QString &line)
+{
+    if (log)
+        log->append(line);
+    else
+        qCWarning(lcPictarn).noquote() << line;
+}
+
+// The name without the extension of its last path component, as a path operation
+// would remove it: trailing slashes go first, and a leading dot is not an extension.
+QString deletingPathExtension(QString name)
+{
+    while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash + 1)
+        name.truncate(dot);
+    return name;
+}
+
+} // namespace
+
+QString unfiledCategoryText()
+{
+    //: Category of photos filed in no category
+    return qtTrId("UnfiledCategory");
+}
+
+QImage imageFromRawBitmap(const QByteArray &stream)
+{
+    if (stream.size() < RawBitmapStreamSize)
+        return {};
+    QImage image(RawBitmapWidth, RawBitmapHeight, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return {};
+    const auto *source = reinterpret_cast<const uchar *>(stream.constData()) + RawBitmapHeaderSize;
+    for (int y = 0; y < RawBitmapHeight; ++y) {
+        uchar *out = image.scanLine(y);
+        for (int x = 0; x < RawBitmapWidth; ++x, source += 2, out += 4) {
+            const quint16 v = quint16((source[0] << 8) | source[1]);
+            out[0] = uchar(((v >> 11) & 0x1F) << 3);
+            out[1] = uchar(((v >> 5) & 0x3F) << 2);
+            out[2] = uchar((v & 0x1F) << 3);
+            out[3] = 255;
+        }
+    }
+    return image;
+}
+
+void CachedPhoto::setCategory(quint8 number, const PhotoProperties &properties)
+{
+    if (number < properties.categoryNames.size())
+        m_category = properties.categoryNames.at(number);
+    else
+        m_category = unfiledCategoryText();
+}
+
+void CachedPhoto::setThumbnailFrom(const QSize &fullSize, const QImage &thumbnail)
+{
+    m_hasImage = true;
+    m_imageSize = fullSize;
+    m_thumbnail = thumbnail;
+}
+
+void CachedPhoto::buildListName()
+{
+    const QString date = shortDateTimeStringWithTimeZone(dateWithPalmSeconds(captureTime()), QTimeZone::utc());
+    m_imageListName = m_imageName + QLatin1Char('\n') + date;
+}
+
+std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, const QString &category,
+                                                        PhotoLog *)
+{
+    std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
+    photo->m_store = PhotoStore::File;
+    const DecodedThumbnail decoded = decodeThumbnailFromFile(path);
+    if (!decoded.ok) {
+        photo->m_invalid = true;
+        return photo;
+    }
+    photo->m_thumbnail = decoded.thumbnail;
+    photo->m_imageSize = decoded.fullSize;
+    photo->m_imageName = QFileInfo(path).fileName();
+    photo->m_imageListName = photo->m_imageName;
+    photo->m_imageFilePath = path;
+    photo->m_category = category;
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+        photo->m_jpegSize = quint32(quint64(info.st_size) & 0xFFFFFFFFu);
+    return photo;
+}
+
+// Follows the chain of data records into a stream of exactly the recorded size.
+void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
+{
+    QByteArray stream(qsizetype(m_jpegSize), '\0');
+    quint32 position = 0;
+    std::unordered_set<quint32> visited;
+    for (quint32 uid = firstUID; uid != 0;) {
+        if (!visited.insert(uid).second) {
+            // The chain came back to a record already read: the stream is unusable.
+            m_jpegData.reset();
+            return;
+        }
+        const std::optional<PalmRecord> record = imageDB.recordWithUID(uid);
+        if (!record || record->data().size() < 4) {
+            stream.truncate(position);
+            break;
+        }
+        const QByteArray &bytes = record->data();
+        const quint32 piece = quint32(bytes.size() - 4);
+        if (piece > m_jpegSize - position) {
+            m_jpegData.reset();
+            return;
+        }
+        memcpy(stream.data() + position, bytes.constData() + 4, piece);
+        position += piece;
+        uid = readLE32(bytes, 0);
+    }
+    m_jpegData = std::move(stream);
+}
+
+bool CachedPhoto::decodeImageLibStream(PhotoLog *)
+{
+    if (!m_jpegData || m_jpegData->isEmpty())
+        return false;
+    const DecodedThumbnail decoded = decodeThumbnail(*m_jpegData);
+    if (decoded.ok) {
+        setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
+        return true;
+    }
+    const QByteArray &stream = *m_jpegData;
+    if (stream.size() > 16 && uchar(stream[0]) == 0xA0 && stream[1] == 0 && stream[2] == 0x78 && stream[3] == 0) {
+        // A stream shorter than the bitmap it announces holds too few pixels: unreadable.
+        QImage bitmap = imageFromRawBitmap(stream);
+        if (bitmap.isNull())
+            return false;
+        m_image = bitmap;
+        m_rebuildJPEGFromImage = true;
+        setThumbnailFrom(bitmap.size(), scaledImageWithSize(bitmap, ThumbnailSize, ThumbnailSize));
+        return true;
+    }
+    return false;
+}
+
+std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &definition, const PalmDB &imageDB,
+                                                         const PhotoProperties &properties, PhotoLog *log)
+{
+    const QByteArray &data = definition.data();
+    if (data.size() < DefinitionMinimumSize)
+        throw Failure(QStringLiteral("Invalid image definition record"),
+                      QStringLiteral("data length is %1, should be 68 bytes minimum (120 bytes normal size)")
+                          .arg(quint32(data.size())));
+
+    std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
+    photo->m_store = PhotoStore::ImageLib;
+    // A name without a zero byte ends at the end of the record.
+    photo->m_imageName = FilterImageName(StringWithPalmCString(QByteArrayView(data)));
+    photo->setCategory(definition.category(), properties);
+    photo->m_captureTime = qint32(readLE32(data, 56));
+    const quint32 firstUID = readLE32(data, 40);
+    photo->m_jpegSize = readLE32(data, 60);
+
+    if (photo->m_jpegSize > MaximumStreamSize) {
+        photo->m_invalid = true;
+    } else {
+        photo->assembleStream(imageDB, firstUID);
+        if (!photo->decodeImageLibStream(log)) {
+            logLine(log, QStringLiteral("Failed loading imaged data for '%1' category '%2' dataSize=%3")
+                             .arg(photo->m_imageName, photo->m_category)
+                             .arg(photo->m_jpegData ? quint32(photo->m_jpegData->size()) : 0u));
+            photo->m_invalid = true;
+        }
+    }
+    photo->buildListName();
+    return photo;
+}
+
+std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &definition, const QUrl &url,
+                                                             bool inBackups, const PhotoProperties &properties,
+                                                             PhotoLog *log)
+{
+    const QByteArray &data = definition.data();
+    if (data.size() < CatalogueMinimumSize)
+        throw Failure(QStringLiteral("Invalid image definition record"),
+                      QStringLiteral("data length is only %1 bytes").arg(quint32(data.size())));
+
+    std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
+    photo->m_store = inBackups ? PhotoStore::PhotosDBInBackups : PhotoStore::PhotosDBInPhotos;
+    photo->m_captureTime = qint32(readBE32(data, 8));
+    photo->setCategory(definition.category(), properties);
+
+    const quint32 nameLength = uchar(data[22]);
+    const quint64 nameStart = quint64(CatalogueMinimumSize) + readBE32(data, 36);
+    if (nameStart + nameLength > quint64(data.size())) {
+        // The name lies outside the record: the photo cannot be identified.
+        photo->m_invalid = true;
+        return photo;
+    }
+    const QString rawName = StringWithPalmBytes(QByteArrayView(data).sliced(qsizetype(nameStart), nameLength));
+    photo->m_imageName = FilterImageName(deletingPathExtension(rawName));
+
+    const QString folder = QFileInfo(url.toLocalFile()).path();
+    const QString fileName = photo->m_imageName
+        + (inBackups ? QStringLiteral("_jpg.pdb") : QStringLiteral(".PDB"));
+    const QString exactPath = QStringLiteral("%1/%2").arg(folder, fileName);
+    // A name with a slash would reach outside the catalogue's folder: treat it as missing.
+    const QString path = isSafePathComponent(photo->m_imageName) ? resolveEntry(folder, fileName) : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        logLine(log, QStringLiteral("Image file not found: %1").arg(QUrl::fromLocalFile(exactPath).toString()));
+        photo->m_invalid = true;
+        return photo;
+    }
+
+    const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(path);
+    photo->m_jpegData = imageFile->streamData();
+    if (photo->m_jpegData) {
+        photo->m_jpegSize = quint32(photo->m_jpegData->size());
+        const DecodedThumbnail decoded = decodeThumbnail(*photo->m_jpegData);
+        if (decoded.ok) {
+            photo->setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
+        } else {
+            logLine(log, QStringLiteral("Failed loading image data for (Z) '%1' category '%2' dataSize=%3")
+                             .arg(photo->m_imageName, photo->m_category)
+                             .arg(photo->m_jpegSize));
+            photo->m_invalid = true;
+        }
+    }
+    photo->buildListName();
+    return photo;
+}
+
+QImage CachedPhoto::image() const
+{
+    if (!m_image.isNull())
+        return m_image;
+    if (m_hasImage && m_jpegData) {
+        const QImage decoded = decodeImage(*m_jpegData);
+        if (!decoded.isNull())
+            return decoded;
+    }
+    if (!m_imageFilePath.isEmpty()) {
+        try {
+            const QImage decoded = decodeImageFile(m_imageFilePath);
+            if (!decoded.isNull())
+                return decoded;
+        } catch (...) {
+        }
+    }
+    return GrayImage(320, 240);
+}
+
+QImage CachedPhoto::thumbnail() const
+{
+    if (!m_thumbnail.isNull())
+        return m_thumbnail;
+    return GrayImage(ThumbnailSize.width(), ThumbnailSize.height());
+}
+
+std::optional<QByteArray> CachedPhoto::jpegData()
+{
+    if (!m_rebuildJPEGFromImage)
+        return m_jpegData;
+    m_jpegData.reset();
+    try {
+        QByteArray encoded = JPEGData(m_image);
+        m_jpegSize = quint32(encoded.size());
+        m_rebuildJPEGFromImage = false;
+        m_jpegData = std::move(encoded);
+        return m_jpegData;
+    } catch (const Failure &failure) {
+        qCWarning(lcPictarn).noquote() << QStringLiteral("Exception while trying to obtain jpeg data: %1")
+                                              .arg(failure.description());
+        return std::nullopt;
+    }
+}
+
+int CachedPhoto::compareByCaptureDateDescending(const CachedPhoto &other) const
+{
+    if (other.m_captureTime < m_captureTime)
+        return -1;
+    if (other.m_captureTime > m_captureTime)
+        return 1;
+    return 0;
+}
+
+int CachedPhoto::compareByCaptureDateAscending(const CachedPhoto &other) const
+{
+    return -compareByCaptureDateDescending(other);
+}
+
+int CachedPhoto::compareByCaptureNameAscending(const CachedPhoto &other) const
+{
+    const int result = m_imageName.compare(other.m_imageName, Qt::CaseInsensitive);
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+int CachedPhoto::compareByCaptureNameDescending(const CachedPhoto &other) const
+{
+    return -compareByCaptureNameAscending(other);
+}
+
+QString CachedPhoto::description() const
+{
+    QString imageText;
+    if (m_image.isNull()) {
+        imageText = QStringLiteral("(null)");
+    } else {
+        QDebug(&imageText).nospace() << m_image;
+    }
+    return QStringLiteral("{CachedPhoto %1: image=%2 (%3), imageName='%4'}")
+        .arg(QStringLiteral("0x%1").arg(quintptr(this), 0, 16),
+             m_image.isNull() ? QStringLiteral("0x0") : QStringLiteral("0x%1").arg(quintptr(&m_image), 0, 16),
+             imageText, m_imageName);
+}
+
+} // namespace pictarn

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "records/PalmDB.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace pictarn {
+
+// Which photo store a record was read from.
+enum class PhotoStore { ImageLib, PhotosDBInPhotos, PhotosDBInBackups, File };
+
+// What the handheld initialisers are handed: the category names by record category number.
+struct PhotoProperties {
+    QStringList categoryNames;
+};
+
+// Where the lines an initialiser logs go. Null logs them at once; a list collects them
+// so that a caller decoding photos out of order can log them in order.
+using PhotoLog = QStringList;
+
+// One photo as the browser holds it.
+class CachedPhoto
+{
+public:
+    // A plain image file. The result is invalid when the file gives no image.
+    static std::shared_ptr<CachedPhoto> fromImageFile(const QString &path, const QString &category,
+                                                      PhotoLog *log = nullptr);
+    // A definition record of the image library, with the opened image database.
+    // Raises a Failure for a record shorter than 68 bytes.
+    static std::shared_ptr<CachedPhoto> fromDefinition(const PalmRecord &definition, const PalmDB &imageDB,
+                                                       const PhotoProperties &properties,
+                                                       PhotoLog *log = nullptr);
+    // A catalogue record of a Photos database; `url` is the catalogue file's URL.
+    // Raises a Failure for a record shorter than 40 bytes, or when the image file cannot be read.
+    static std::shared_ptr<CachedPhoto> fromZireDefinition(const PalmRecord &definition, const QUrl &url,
+                                                           bool inBackups, const PhotoProperties &properties,
+                                                           PhotoLog *log = nullptr);
+
+    bool invalid() const { return m_invalid; }
+
+    // The decoded photo, or a 320 x 240 placeholder. Handheld photos decode their
+    // stream on request; plain files are read again on every request.
+    QImage image() const;
+    // The 48 x 36 thumbnail, or a placeholder.
+    QImage thumbnail() const;
+    // The photo's JPEG bytes; a raw bitmap is encoded as JPEG at the first request.
+    std::optional<QByteArray> jpegData();
+
+    quint32 jpegSize() const { return m_jpegSize; }
+    const QString &imageName() const { return m_imageName; }
+    // Null when it was never built (a Photos database photo whose image file is missing).
+    const QString &imageListName() const { return m_imageListName; }
+    const QString &imageFilePath() const { return m_imageFilePath; }
+    const QString &category() const { return m_category; }
+    quint32 captureTime() const { return quint32(m_captureTime); }
+    PhotoStore store() const { return m_store; }
+    // The size of the photo's image; empty when it has none.
+    QSize imageSize() const { return m_imageSize; }
+    bool hasImage() const { return m_hasImage; }
+    bool rebuildJPEGFromImage() const { return m_rebuildJPEGFromImage; }
+
+    int compareByCaptureDateDescending(const CachedPhoto &other) const;
+    int compareByCaptureDateAscending(const CachedPhoto &other) const;
+    int compareByCaptureNameDescending(const CachedPhoto &other) const;
+    int compareByCaptureNameAscending(const CachedPhoto &other) const;
+
+    QString description() const;
+
+private:
+    CachedPhoto() = default;
+    void setCategory(quint8 number, const PhotoProperties &properties);
+    void setThumbnailFrom(const QSize &fullSize, const QImage &thumbnail);
+    void buildListName();
+    bool decodeImageLibStream(PhotoLog *log);
+    void assembleStream(const PalmDB &imageDB, quint32 firstUID);
+
+    // The decoded image, kept only for raw bitmaps; JPEG streams decode on request.
+    QImage m_image;
+    bool m_hasImage = false;
+    QImage m_thumbnail;
+    QString m_imageName;
+    QString m_imageListName;
+    QString m_imageFilePath;
+    QString m_category;
+    std::optional<QByteArray> m_jpegData;
+    quint32 m_jpegSize = 0;
+    qint32 m_captureTime = 0;
+    bool m_rebuildJPEGFromImage = false;
+    bool m_invalid = false;
+    PhotoStore m_store = PhotoStore::File;
+    QSize m_imageSize;
+};
+
+using CachedPhotoPtr = std::shared_ptr<CachedPhoto>;
+
+// The raw 160 x 120 bitmap some handhelds store instead of a JPEG: RGB565, big-endian,
+// after a 24-byte header. A null image when the stream is too short.
+QImage imageFromRawBitmap(const QByteArray &stream);
+inline constexpr int RawBitmapWidth = 160;
+inline constexpr int RawBitmapHeight = 120;
+inline constexpr int RawBitmapHeaderSize = 24;
+inline constexpr int RawBitmapStreamSize = RawBitmapHeaderSize + RawBitmapWidth * RawBitmapHeight * 2;
+
+// The text for photos without a category name.
+QString unfiledCategoryText();
+
+} // namespace pictarn

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+
+namespace pictarn {
+
+// The thumbnail box and canvas every caller uses.
+inline constexpr QSizeF ThumbnailSize{48.0, 36.0};
+
+// The image encoded as a JPEG file. Raises a Failure when it cannot be encoded.
+QByteArray JPEGData(const QImage &image);
+
+// Where an image of `imageSize` is drawn inside a size box: shrunk to fit with its
+// aspect ratio kept and centred on the axis it does not fill, or, when it fits,
+// drawn unscaled and centred. Positions are fractional; nothing is rounded.
+QRectF scaledImageRect(const QSizeF &imageSize, const QSizeF &box);
+
+// A new transparent canvas with the image drawn into the rectangle scaledImageRect
+// gives for the image's size, with the source replacing the destination.
+QImage scaledImageWithSize(const QImage &image, const QSizeF &box, const QSizeF &canvas);
+
+// The same, for an image decoded at a reduced size: the rectangle is computed from
+// the photo's full size and `source` is drawn into it.
+QImage scaledImageWithSize(const QImage &source, const QSizeF &fullSize, const QSizeF &box,
+                           const QSizeF &canvas);
+
+// The placeholder: a gray box with a black frame and a black cross.
+QImage GrayImage(qreal width, qreal height);
+
+} // namespace pictarn

@@ -1,0 +1,51 @@
+#include "records/PathUtils.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace pictarn {
+
+QString childPath(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+QString resolveEntry(const QString &folder, const QString &name)
+{
+    const QString exact = childPath(folder, name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return it.filePath();
+    }
+    return exact;
+}
+
+bool isSafePathComponent(const QString &name)
+{
+    return !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
+        && name != QLatin1String("..");
+}
+
+QString safePathComponent(const QString &name)
+{
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("_");
+    QString safe = name;
+    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return safe;
+}
+
+QString fileExtension(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : fileName.mid(dot + 1);
+}
+
+} // namespace pictarn

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace pictarn {
+
+// `folder` joined with `name` by one slash.
+QString childPath(const QString &folder, const QString &name);
+
+// The entry `name` in `folder`: the exact name when it exists, else an entry whose
+// name differs only in letter case (the photos were synced on case-insensitive file
+// systems), else the exact path, which does not exist. Existence follows links.
+QString resolveEntry(const QString &folder, const QString &name);
+
+// True when a name read from a handheld record can stand as one path component
+// without leaving its folder: no slash, and neither "." nor "..".
+bool isSafePathComponent(const QString &name);
+
+// A name made safe to use as one path component: slashes become "_", and "." or
+// ".." become "_" too. The displayed name is left as it is by the callers.
+QString safePathComponent(const QString &name);
+
+// The text after the last dot of a file name ("" when there is none).
+QString fileExtension(const QString &fileName);
+
+} // namespace pictarn

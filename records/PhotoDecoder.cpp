@@ -1,0 +1,86 @@
+#include "records/PhotoDecoder.h"
+
+#include "records/ImageExt.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <cmath>
+
+namespace pictarn {
+
+namespace {
+
+// Images declaring more than this are refused before anything is allocated.
+constexpr int AllocationLimitMB = 256;
+
+DecodedThumbnail readThumbnail(QImageReader &reader)
+{
+    DecodedThumbnail result;
+    reader.setAllocationLimit(AllocationLimitMB);
+    const QSize declared = reader.size();
+    if (declared.isValid() && !declared.isEmpty()) {
+        const QRectF target = scaledImageRect(QSizeF(declared), ThumbnailSize);
+        const QSize decodeSize(std::max(1, int(std::ceil(target.width()))),
+                               std::max(1, int(std::ceil(target.height()))));
+        if (decodeSize.width() < declared.width() || decodeSize.height() < declared.height()) {
+            reader.setScaledSize(decodeSize);
+            reader.setQuality(75);
+        }
+    }
+    const QImage decoded = reader.read();
+    if (decoded.isNull())
+        return result;
+    result.ok = true;
+    result.fullSize = declared.isValid() && !declared.isEmpty() ? declared : decoded.size();
+    result.thumbnail = scaledImageWithSize(decoded, QSizeF(result.fullSize), ThumbnailSize, ThumbnailSize);
+    return result;
+}
+
+} // namespace
+
+DecodedThumbnail decodeThumbnail(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readThumbnail(reader);
+}
+
+DecodedThumbnail decodeThumbnailFromFile(const QString &path)
+{
+    // Only regular files: a fifo or a device under the Photos folder must not block or flood a read.
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return readThumbnail(reader);
+}
+
+QImage decodeImage(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(AllocationLimitMB);
+    return reader.read();
+}
+
+QImage decodeImageFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(AllocationLimitMB);
+    return reader.read();
+}
+
+} // namespace pictarn
