@@ -4,6 +4,7 @@
 #include "tests/hotsync/ScopedEnv.h"
 #include "tests/testutils/testutils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -39,6 +40,14 @@ QMap<QString, QString> snapshot(const QString &root)
                            + info.lastModified().toString(Qt::ISODateWithMs));
     }
     return entries;
+}
+
+QMap<QString, quint32> idsByName(const HSManager &manager)
+{
+    QMap<QString, quint32> ids;
+    for (int index = 0; index < manager.countUsers(); ++index)
+        ids.insert(manager.getUserName(index).value_or(QString()), manager.getUserID(index));
+    return ids;
 }
 
 class HotSyncDirectory : public ::testing::Test
@@ -147,20 +156,20 @@ TEST_F(HotSyncDirectory, idsAreStableAndNonZero)
                                QStringLiteral("Jörg Müller"), QStringLiteral("Zero 6 T^AE")};
     for (const QString &name : names)
         root.userFolder(name);
-    QList<quint32> ids;
-    for (int index = 0; index < names.size(); ++index)
-        ids.append(manager.getUserID(index));
-    EXPECT_EQ(ids[0], 0xCBF43926u); // the CRC-32 check value
-    EXPECT_EQ(ids[3], 0xFFFFFFFFu); // CRC-32 0 stays clear of the current user's 0
-    for (int index = 0; index < names.size(); ++index) {
-        EXPECT_NE(ids[index], 0u);
-        EXPECT_EQ(ids.count(ids[index]), 1);
+    const QMap<QString, quint32> ids = idsByName(manager);
+    ASSERT_EQ(ids.keys(), names);
+    EXPECT_EQ(ids[QStringLiteral("123456789")], 0xCBF43926u); // the CRC-32 check value
+    EXPECT_EQ(ids[QStringLiteral("Zero 6 T^AE")], 0xFFFFFFFFu); // CRC-32 0, kept clear of 0
+    for (quint32 id : ids) {
+        EXPECT_NE(id, 0u);
+        EXPECT_EQ(ids.values().count(id), 1);
     }
-    // Another binding, and a root with one user more, give the same IDs.
+    // Another binding over a root with one user more gives the same IDs.
     root.userFolder(QStringLiteral("Aaron"));
     const HSManager again{QStringLiteral(HOTSYNC_LIBRARY)};
-    for (int index = 0; index < names.size(); ++index)
-        EXPECT_EQ(again.getUserID(index + 1), ids[index]) << names[index].toStdString();
+    QMap<QString, quint32> later = idsByName(again);
+    EXPECT_TRUE(later.remove(QStringLiteral("Aaron")));
+    EXPECT_EQ(later, ids);
 }
 
 TEST_F(HotSyncDirectory, currentUserIsTheLatestModifiedFolder)
@@ -263,8 +272,15 @@ TEST(HotSyncSharedManager, bindsTheLibraryBesideTheProgram)
 {
     const QString beside = QStringLiteral(HOTSYNC_LIBRARY_DIR "/libpictarn-hotsync.so.1");
     ASSERT_TRUE(QFileInfo::exists(beside));
-    EXPECT_EQ(QFileInfo(HSManager::defaultLibraryPath()).canonicalFilePath(),
-              QFileInfo(beside).canonicalFilePath());
+    const QString expected = QFileInfo(beside).canonicalFilePath();
+    EXPECT_EQ(QFileInfo(HSManager::defaultLibraryPath()).canonicalFilePath(), expected);
+    {
+        int argc = 1;
+        char name[] = "test_hotsync_directory";
+        char *argv[] = {name, nullptr};
+        const QCoreApplication app(argc, argv);
+        EXPECT_EQ(QFileInfo(HSManager::defaultLibraryPath()).canonicalFilePath(), expected);
+    }
 
     TempHotSyncRoot root;
     root.userFolder(QStringLiteral("Ann"));

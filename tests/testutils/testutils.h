@@ -50,3 +50,15 @@ private:
 QByteArray makeJpeg(int width, int height, int quality = 85);
 
 } // namespace pictarn::testing
+
+#include <ostream>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}

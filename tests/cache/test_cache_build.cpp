@@ -1,0 +1,211 @@
+#include "cache/PhotoCache.h"
+#include "tests/photos/PhotoFixtures.h"
+#include "tests/testutils/testutils.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace pictarn;
+using namespace pictarn::testing;
+
+namespace {
+
+// Records what the build reports, in order.
+class RecordingObserver : public CacheObserver
+{
+public:
+    QStringList events;
+    void showCacheProgress(int current, int total, bool saving) override
+    {
+        events.append(QStringLiteral("progress %1/%2%3").arg(current).arg(total).arg(saving ? QStringLiteral(" saving") : QString()));
+    }
+    void hideCacheProgress() override { events.append(QStringLiteral("hide")); }
+    void reloadCategoryPopup() override { events.append(QStringLiteral("categories")); }
+};
+
+tools::SamplePhoto shot(const QString &name, quint32 time, quint8 category = 0, int width = 64)
+{
+    return {name, time, category, makeJpeg(width, width * 3 / 4)};
+}
+
+QStringList names(const PhotoCache &cache)
+{
+    QStringList result;
+    if (cache.cachedPhotos())
+        for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
+            result.append(photo->imageName());
+    return result;
+}
+
+QStringList categoriesOf(const PhotoCache &cache)
+{
+    QStringList result;
+    for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
+        result.append(photo->category());
+    return result;
+}
+
+TEST(CacheBuild, ImageLibraryInRecordOrderWithFailuresCounted)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    std::vector<tools::SamplePhoto> photos = {
+        shot(QStringLiteral("one"), 3000000000u), shot(QStringLiteral("two"), 3000000100u),
+        {QStringLiteral("broken"), 3000000200u, 0, QByteArray(900, 'b')}, shot(QStringLiteral("four"), 3000000300u),
+        shot(QStringLiteral("five"), 3000000400u)};
+    ASSERT_TRUE(tools::writeImageLibrary(user + QStringLiteral("/Backups"), {QStringLiteral("Unfiled")}, photos));
+    // Make the fourth definition record too short, and add an empty record after it.
+    QFile::remove(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb"));
+    tools::PdbWriter mainDB;
+    mainDB.setCategories({QStringLiteral("Unfiled")});
+    int uid = 1;
+    for (int i = 0; i < 5; ++i) {
+        const int pieces = int((photos[i].stream.size() + 3999) / 4000);
+        QByteArray definition = tools::imageLibDefinition(photos[i].name.toLatin1(), quint32(uid), photos[i].captureTime,
+                                                          quint32(photos[i].stream.size()));
+        uid += pieces;
+        mainDB.addRecord(i == 3 ? definition.left(67) : definition);
+        if (i == 3)
+            mainDB.addRecord(QByteArray());
+    }
+    ASSERT_TRUE(mainDB.writeFile(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb")));
+
+    RecordingObserver observer;
+    PhotoCache cache(&observer);
+    cache.clear();
+    LogCapture log;
+    const int invalid = cache.cachePhotosInUserFolder(user);
+    EXPECT_EQ(invalid, 2);
+    EXPECT_EQ(names(cache), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("five")}));
+    EXPECT_EQ(log.lines(), (QStringList{
+        QStringLiteral("Failed loading imaged data for 'broken' category 'Unfiled' dataSize=900"),
+        QStringLiteral("Exception raised while loading a photo in the cache: data length is 67, should be 68 bytes minimum (120 bytes normal size)")}));
+    // Progress before every record, empty ones included; nothing takes the sheet down here.
+    EXPECT_EQ(observer.events, (QStringList{QStringLiteral("progress 0/0"), QStringLiteral("categories"),
+                                            QStringLiteral("progress 1/6"), QStringLiteral("progress 2/6"),
+                                            QStringLiteral("progress 3/6"), QStringLiteral("progress 4/6"),
+                                            QStringLiteral("progress 5/6"), QStringLiteral("progress 6/6")}));
+}
+
+TEST(CacheBuild, CategoryNamesMergeOnceInLoadOrder)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    ASSERT_TRUE(tools::writeImageLibrary(user + QStringLiteral("/Backups"),
+        {QString(), QStringLiteral("Travel"), QString(), QString(), QStringLiteral("Family")},
+        {shot(QStringLiteral("a"), 1, 0), shot(QStringLiteral("b"), 2, 4), shot(QStringLiteral("c"), 3, 2)}));
+    ASSERT_TRUE(tools::writePhotosDatabase(user + QStringLiteral("/Backups"), true,
+        {QStringLiteral("Unfiled"), QStringLiteral("Work"), QStringLiteral("Photos")},
+        {shot(QStringLiteral("d.jpg"), 4, 1), shot(QStringLiteral("e.jpg"), 5, 2)}));
+
+    PhotoCache cache;
+    cache.clear();
+    EXPECT_EQ(cache.cachePhotosInUserFolder(user), 0);
+    EXPECT_EQ(cache.categoryNames(), (QStringList{QStringLiteral("Unfiled"), QStringLiteral("Travel"), QString(),
+                                                  QStringLiteral("Family"), QStringLiteral("Work"), QStringLiteral("Photos")}));
+    // Each photo is named from its own database's block; a nameless category is unfiled.
+    EXPECT_EQ(categoriesOf(cache), (QStringList{QStringLiteral("Unfiled"), QStringLiteral("Family"), QStringLiteral("Unfiled"),
+                                                QStringLiteral("Work"), QStringLiteral("Photos")}));
+}
+
+TEST(CacheBuild, StoresLoadInTheirFixedOrder)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    root.writeFile(QStringLiteral("u/Photos/plain.jpg"), makeJpeg(40, 30));
+    ASSERT_TRUE(tools::writePhotosDatabase(user + QStringLiteral("/Backups"), true, {}, {shot(QStringLiteral("backups.jpg"), 1)}));
+    ASSERT_TRUE(tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, {}, {shot(QStringLiteral("photos.jpg"), 1)}));
+    ASSERT_TRUE(tools::writeImageLibrary(user + QStringLiteral("/Backups"), {}, {shot(QStringLiteral("library"), 1)}));
+    PhotoCache cache;
+    cache.clear();
+    EXPECT_EQ(cache.cachePhotosInUserFolder(user), 0);
+    EXPECT_EQ(names(cache), (QStringList{QStringLiteral("library"), QStringLiteral("photos"), QStringLiteral("backups"),
+                                         QStringLiteral("plain.jpg")}));
+    // Blocks without names bring the unfiled text and one empty name.
+    EXPECT_EQ(cache.categoryNames(), (QStringList{QStringLiteral("Unfiled"), QString(), QStringLiteral("Photos")}));
+    EXPECT_EQ(cache.cachedPhotos()->front()->category(), QStringLiteral("Unfiled"));
+}
+
+TEST(CacheBuild, FolderCategoriesTakeTheFirstFreeName)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    ASSERT_TRUE(tools::writeImageLibrary(user + QStringLiteral("/Backups"),
+        {QStringLiteral("Unfiled"), QStringLiteral("Photos"), QStringLiteral("Photos-1")}, {shot(QStringLiteral("a"), 1)}));
+    root.writeFile(QStringLiteral("u/Photos/top.jpg"), makeJpeg(8, 8));
+    root.writeFile(QStringLiteral("u/Photos/2005/Trip/x.jpg"), makeJpeg(8, 8));
+    root.writeFile(QStringLiteral("u/Photos/2006/Trip/y.jpg"), makeJpeg(8, 8));
+    root.writeFile(QStringLiteral("u/Photos/Notes/readme.txt"), "text");
+
+    RecordingObserver observer;
+    PhotoCache cache(&observer);
+    cache.clear();
+    EXPECT_EQ(cache.cachePhotosInUserFolder(user), 0);
+    QStringList categories = cache.categoryNames();
+    EXPECT_EQ(categories.mid(0, 4), (QStringList{QStringLiteral("Unfiled"), QStringLiteral("Photos"), QStringLiteral("Photos-1"), QString()}));
+    EXPECT_TRUE(categories.contains(QStringLiteral("Photos-2")));
+    EXPECT_TRUE(categories.contains(QStringLiteral("Trip")));
+    EXPECT_TRUE(categories.contains(QStringLiteral("Trip-1")));
+    EXPECT_FALSE(categories.contains(QStringLiteral("Notes")));
+    EXPECT_FALSE(categories.contains(QStringLiteral("2005")));
+    EXPECT_EQ(categories.size(), 4 + 3);
+    EXPECT_EQ(observer.events.mid(observer.events.size() - 3),
+              (QStringList{QStringLiteral("progress 0/0"), QStringLiteral("hide"), QStringLiteral("categories")}));
+}
+
+TEST(CacheBuild, OneBadStoreDoesNotStopTheOthers)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    root.writeFile(QStringLiteral("u/Photos/PhotosDB-Foto.pdb"), QByteArray(20, '\0')); // shorter than a header
+    ASSERT_TRUE(tools::writePhotosDatabase(user + QStringLiteral("/Backups"), true, {}, {shot(QStringLiteral("ok.jpg"), 1)}));
+    root.writeFile(QStringLiteral("u/Photos/bad.jpg"), "not an image");
+    root.writeFile(QStringLiteral("u/Photos/good.png"), makeJpeg(8, 8)); // decoded by content
+    PhotoCache cache;
+    cache.clear();
+    LogCapture log;
+    EXPECT_EQ(cache.cachePhotosInUserFolder(user), 1); // bad.jpg; the broken database counts nothing
+    EXPECT_EQ(log.count(QStringLiteral("Exception raised during photo caching: ")), 1);
+    EXPECT_EQ(log.lines().size(), 1);
+    QStringList cached = names(cache);
+    cached.sort();
+    EXPECT_EQ(cached, (QStringList{QStringLiteral("good.png"), QStringLiteral("ok")}));
+}
+
+TEST(CacheBuild, LinksAndUnreadableFilesAreCountedNotFollowed)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    const QString photos = root.makeFolder(QStringLiteral("u/Photos"));
+    root.writeFile(QStringLiteral("u/Photos/real.jpg"), makeJpeg(8, 8));
+    ASSERT_EQ(::symlink(qPrintable(photos), qPrintable(photos + QStringLiteral("/loop"))), 0);
+    ASSERT_EQ(::symlink("self.jpg", qPrintable(photos + QStringLiteral("/self.jpg"))), 0);
+    ASSERT_EQ(::mkfifo(qPrintable(photos + QStringLiteral("/pipe.jpg")), 0600), 0);
+    root.writeFile(QStringLiteral("u/Photos/empty.jpg"), QByteArray());
+    int expectedInvalid = 3; // self.jpg, pipe.jpg, empty.jpg
+    if (::geteuid() != 0) {
+        const QString locked = root.writeFile(QStringLiteral("u/Photos/locked.jpg"), makeJpeg(8, 8));
+        QFile::setPermissions(locked, QFileDevice::Permissions());
+        ++expectedInvalid;
+    }
+    PhotoCache cache;
+    cache.clear();
+    EXPECT_EQ(cache.cachePhotosInUserFolder(user), expectedInvalid);
+    EXPECT_EQ(names(cache), QStringList{QStringLiteral("real.jpg")});
+}
+
+TEST(CacheBuild, NoStoresGiveAnEmptyCache)
+{
+    TempHotSyncRoot root;
+    PhotoCache cache;
+    cache.clear();
+    EXPECT_EQ(cache.cachePhotosInUserFolder(root.userFolder(QStringLiteral("nobody"))), 0);
+    ASSERT_TRUE(cache.cachedPhotos().has_value());
+    EXPECT_TRUE(cache.cachedPhotos()->empty());
+    EXPECT_EQ(cache.cachePhotosInUserFolder(root.path() + QStringLiteral("/missing")), 0);
+}
+
+} // namespace
