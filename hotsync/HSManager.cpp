@@ -33,8 +33,8 @@ QString programFolder()
     return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
 }
 
-
-
+// The folder a UmFileSpec names, as a file URL; nothing when it is malformed
+// or nothing exists there.
 std::optional<QUrl> urlForSpec(UmFileSpec &spec)
 {
     spec.parent[sizeof(spec.parent) - 1] = '\0';

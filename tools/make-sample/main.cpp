@@ -79,6 +79,7 @@ bool writeZireUser(const QString &folder)
     ok = writeFile(photos + QStringLiteral("/Trips/Beach/Sandcastle.jpg"), encodeJpeg(samplePicture(640, 480, seed++))) && ok;
     ok = writeFile(photos + QStringLiteral("/Trips/Beach/Waves.jpg"), encodeJpeg(samplePicture(480, 640, seed++))) && ok;
     QImage peak = samplePicture(640, 480, seed++);
+    QDir().mkpath(photos + QStringLiteral("/Trips/Mountains"));
     ok = peak.save(photos + QStringLiteral("/Trips/Mountains/Peak.png"), "png") && ok;
     ok = writeFile(photos + QStringLiteral("/Notes/readme.txt"), "Not a photo.\n") && ok;
     return ok;
