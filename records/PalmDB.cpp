@@ -8,6 +8,12 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pictarn {
 
 namespace {
@@ -83,28 +89,56 @@ private:
     const QString &m_origin;
 };
 
-QByteArray readWholeFile(const QString &path)
+QString systemError(int error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw invalidDatabase(path, QStringLiteral("cannot be opened (%1)").arg(file.errorString()));
-    if (file.isSequential())
-        throw invalidDatabase(path, QStringLiteral("is not a regular file"));
-    const qint64 size = file.size();
-    if (size > MaxFileSize)
-        throw invalidDatabase(path, QStringLiteral("is %1 bytes long, more than the %2 bytes a database may have")
-                                        .arg(size).arg(MaxFileSize));
-    QByteArray bytes = file.read(size);
-    if (bytes.size() != size)
-        throw invalidDatabase(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-    return bytes;
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Reads exactly `length` bytes at `offset`, or fails.
+bool readFully(int fd, char *buffer, qint64 length, qint64 offset)
+{
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, buffer, size_t(length), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer += n;
+        length -= n;
+        offset += n;
+    }
+    return true;
 }
 
 } // namespace
 
+PalmDB::~PalmDB()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+// Only the header and the record list are read at once; records and the application-info
+// block are read when asked for, so a large image database never sits in memory whole.
 std::shared_ptr<PalmDB> PalmDB::dbWithFile(const QString &path)
 {
-    return dbWithBytes(readWholeFile(path), path);
+    std::shared_ptr<PalmDB> db(new PalmDB);
+    db->m_origin = path;
+    db->m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (db->m_fd < 0)
+        throw invalidDatabase(path, QStringLiteral("cannot be opened (%1)").arg(systemError(errno)));
+    struct stat info;
+    if (::fstat(db->m_fd, &info) != 0)
+        throw invalidDatabase(path, QStringLiteral("cannot be read (%1)").arg(systemError(errno)));
+    if (!S_ISREG(info.st_mode))
+        throw invalidDatabase(path, QStringLiteral("is not a regular file"));
+    db->m_fileSize = info.st_size;
+    db->checkFileSize();
+    db->m_bytes = db->readRange(0, HeaderSize);
+    const qint64 listEnd = db->parseHeader();
+    db->m_bytes.append(db->readRange(HeaderSize, listEnd - HeaderSize));
+    db->parseEntries();
+    return db;
 }
 
 std::shared_ptr<PalmDB> PalmDB::dbWithBytes(QByteArray bytes, const QString &origin)
@@ -112,28 +146,56 @@ std::shared_ptr<PalmDB> PalmDB::dbWithBytes(QByteArray bytes, const QString &ori
     std::shared_ptr<PalmDB> db(new PalmDB);
     db->m_origin = origin;
     db->m_bytes = std::move(bytes);
-    db->parse();
+    db->m_fileSize = db->m_bytes.size();
+    db->checkFileSize();
+    db->parseHeader();
+    db->parseEntries();
     return db;
 }
 
-void PalmDB::parse()
+void PalmDB::checkFileSize() const
 {
-    if (m_bytes.size() > MaxFileSize)
+    if (m_fileSize > MaxFileSize)
         throw invalidDatabase(m_origin, QStringLiteral("is %1 bytes long, more than the %2 bytes a database may have")
-                                            .arg(m_bytes.size()).arg(MaxFileSize));
-    if (m_bytes.size() < HeaderSize)
+                                            .arg(m_fileSize).arg(MaxFileSize));
+    if (m_fileSize < HeaderSize)
         throw invalidDatabase(m_origin, QStringLiteral("is %1 bytes long, shorter than the %2-byte database header")
-                                            .arg(m_bytes.size()).arg(HeaderSize));
+                                            .arg(m_fileSize).arg(HeaderSize));
+}
+
+QByteArray PalmDB::readRange(qint64 offset, qint64 length) const
+{
+    if (offset < 0 || length < 0 || offset > m_fileSize - length)
+        throw invalidDatabase(m_origin, QStringLiteral("read of %1 bytes at offset %2 lies outside the %3-byte file")
+                                            .arg(length).arg(offset).arg(m_fileSize));
+    if (m_fd < 0)
+        return m_bytes.mid(offset, length);
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    if (!readFully(m_fd, bytes.data(), length, offset))
+        throw invalidDatabase(m_origin, QStringLiteral("cannot be read at offset %1 (it changed or shrank while open)")
+                                            .arg(offset));
+    return bytes;
+}
+
+// Reads the header; returns where the record list ends, checked against the file size.
+qint64 PalmDB::parseHeader()
+{
     readHeader();
     if (m_attributes & ResourceDatabaseAttribute)
         throw invalidDatabase(m_origin, QStringLiteral("is a resource database (header attribute 0x0001), "
                                                        "not a record database"));
     const quint16 count = BigEndianReader(m_bytes, m_origin).u16(NumRecordsOffset);
     const qint64 listEnd = HeaderSize + qint64(EntrySize) * count;
-    if (listEnd > m_bytes.size())
+    if (listEnd > m_fileSize)
         throw invalidDatabase(m_origin, QStringLiteral("its list of %1 records needs %2 bytes, but the file has only %3")
-                                            .arg(count).arg(listEnd).arg(m_bytes.size()));
-    readEntries(count);
+                                            .arg(count).arg(listEnd).arg(m_fileSize));
+    m_recordCount = count;
+    return listEnd;
+}
+
+void PalmDB::parseEntries()
+{
+    readEntries(m_recordCount);
     linkEntries();
 }
 
@@ -158,7 +220,7 @@ void PalmDB::readEntries(quint16 count)
 {
     const BigEndianReader in(m_bytes, m_origin);
     const qint64 listEnd = HeaderSize + qint64(EntrySize) * count;
-    const qint64 fileSize = m_bytes.size();
+    const qint64 fileSize = m_fileSize;
     m_entries.resize(count);
     qint64 lastGoodOffset = listEnd;
     for (quint16 i = 0; i < count; ++i) {
@@ -182,7 +244,7 @@ void PalmDB::readEntries(quint16 count)
 // With duplicate unique IDs the first record in the list is the one found.
 void PalmDB::linkEntries()
 {
-    quint32 nextStart = quint32(m_bytes.size());
+    quint32 nextStart = quint32(m_fileSize);
     for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
         if (entry->damaged())
             continue;
@@ -210,12 +272,12 @@ PalmRecord PalmDB::recordAtIndex(quint32 index) const
                                                  .arg(entry.offset));
     case Damage::PastEnd:
         throw invalidRecord(m_origin, index, QStringLiteral("offset %1 lies past the end of the %2-byte file")
-                                                 .arg(entry.offset).arg(m_bytes.size()));
+                                                 .arg(entry.offset).arg(m_fileSize));
     case Damage::Decreasing:
         throw invalidRecord(m_origin, index, QStringLiteral("offset %1 is lower than the previous record's offset")
                                                  .arg(entry.offset));
     }
-    return PalmRecord(m_bytes.mid(entry.offset, entry.end - entry.offset), entry.attributes, entry.uniqueID);
+    return PalmRecord(readRange(entry.offset, qint64(entry.end) - entry.offset), entry.attributes, entry.uniqueID);
 }
 
 std::optional<PalmRecord> PalmDB::recordWithUID(quint32 uniqueID) const
@@ -235,7 +297,7 @@ quint32 PalmDB::appInfoEnd() const
                                         [](const Entry &entry) { return !entry.damaged(); });
     if (firstGood != m_entries.end())
         return firstGood->offset;
-    return quint32(m_bytes.size());
+    return quint32(m_fileSize);
 }
 
 QByteArray PalmDB::appInfo() const
@@ -247,16 +309,16 @@ QByteArray PalmDB::appInfo() const
     if (start < recordListEnd())
         throw invalidDatabase(m_origin, QStringLiteral("its application-info offset %1 lies inside the header "
                                                        "or the record list").arg(start));
-    if (start > m_bytes.size())
+    if (start > m_fileSize)
         throw invalidDatabase(m_origin, QStringLiteral("its application-info offset %1 lies past the end of "
-                                                       "the %2-byte file").arg(start).arg(m_bytes.size()));
-    if (end > m_bytes.size())
+                                                       "the %2-byte file").arg(start).arg(m_fileSize));
+    if (end > m_fileSize)
         throw invalidDatabase(m_origin, QStringLiteral("its application-info block runs to offset %1, past the "
-                                                       "end of the %2-byte file").arg(end).arg(m_bytes.size()));
+                                                       "end of the %2-byte file").arg(end).arg(m_fileSize));
     if (end < start)
         throw invalidDatabase(m_origin, QStringLiteral("its application-info block ends at offset %1, before "
                                                        "its start at %2").arg(end).arg(start));
-    return m_bytes.mid(start, end - start);
+    return readRange(start, end - start);
 }
 
 std::optional<QByteArray> PalmDB::streamData() const

@@ -32,7 +32,8 @@ private:
     quint32 m_uniqueID = 0;
 };
 
-// A handheld database file (.pdb), read once and kept in memory.
+// A handheld database file (.pdb). The header and the record list are read at once;
+// record bytes are read from the open file when asked for (safe from several threads).
 // Every offset in the file is untrusted: nothing is read outside the file.
 // Damage to the container as a whole raises a Failure from dbWithFile();
 // damage to one record or to the appInfo block raises when that part is asked for,
@@ -47,6 +48,9 @@ public:
     static std::shared_ptr<PalmDB> dbWithFile(const QString &path);
     // Reads a database from bytes already in memory; `origin` names it in failures.
     static std::shared_ptr<PalmDB> dbWithBytes(QByteArray bytes, const QString &origin);
+    ~PalmDB();
+    PalmDB(const PalmDB &) = delete;
+    PalmDB &operator=(const PalmDB &) = delete;
 
     const QString &path() const { return m_origin; }
 
@@ -86,7 +90,10 @@ private:
     };
 
     PalmDB() = default;
-    void parse();
+    void checkFileSize() const;
+    qint64 parseHeader();
+    void parseEntries();
+    QByteArray readRange(qint64 offset, qint64 length) const;
     void readHeader();
     void readEntries(quint16 count);
     void linkEntries();
@@ -94,7 +101,10 @@ private:
     quint32 appInfoEnd() const;
 
     QString m_origin;
-    QByteArray m_bytes;
+    QByteArray m_bytes;   // the whole database, or for a file only its header and record list
+    int m_fd = -1;        // the open file, when reading from one
+    qint64 m_fileSize = 0;
+    quint16 m_recordCount = 0;
     QByteArray m_rawName;
     quint16 m_attributes = 0;
     quint16 m_version = 0;

@@ -1,0 +1,128 @@
+// pictarn-cli over the sample HotSync folder that pictarn-make-sample writes.
+
+#include "tests/testutils/testutils.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+};
+
+CliRun runCli(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PICTARN_HOTSYNC_ROOT"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PICTARN_CLI), arguments);
+    process.waitForFinished(120000);
+    CliRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class Cli : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sampleDir = new QTemporaryDir;
+        QProcess::execute(QStringLiteral(PICTARN_MAKE_SAMPLE), {sampleDir->path()});
+    }
+    static void TearDownTestSuite() { delete sampleDir; }
+    static QStringList rooted(QStringList arguments)
+    {
+        return QStringList{QStringLiteral("--root"), sampleDir->path()} + arguments;
+    }
+    static QTemporaryDir *sampleDir;
+};
+
+QTemporaryDir *Cli::sampleDir = nullptr;
+
+TEST_F(Cli, UsersListIdNameAndCount)
+{
+    const CliRun run = runCli(rooted({QStringLiteral("users")}));
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    ASSERT_EQ(run.lines.size(), 3);
+    const QStringList expected = {QStringLiteral("Alice Treo\t16"), QStringLiteral("Bob Zire\t14"), QStringLiteral("Carol Palm\t0")};
+    for (int i = 0; i < 3; ++i) {
+        const QStringList fields = run.lines[i].split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 3);
+        EXPECT_GT(fields[0].toUInt(), 0u);
+        EXPECT_EQ(fields.mid(1).join(QLatin1Char('\t')), expected[i]);
+    }
+}
+
+TEST_F(Cli, PhotosNewestFirstWithUnreadableCountOnStderr)
+{
+    const CliRun run = runCli(rooted({QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Alice Treo")}));
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    ASSERT_EQ(run.lines.size(), 1 + 15);
+    EXPECT_EQ(run.lines[0], QStringLiteral("name\tcategory\tcaptured\tsize\twidth\theight\tstore"));
+    EXPECT_TRUE(run.lines[1].startsWith(QStringLiteral("Sunflowers\tGarden\t2008-07-30 18:00:00\t")));
+    EXPECT_TRUE(run.lines[1].endsWith(QStringLiteral("\t640\t480\timagelib")));
+    EXPECT_EQ(run.lines.last(), QStringLiteral("First camera photo\tUnfiled\t2004-03-02 14:00:00\t38424\t160\t120\timagelib"));
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("unreadable photos: 1\n")));
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("Failed loading imaged data for 'Damaged photo' category 'Travel'")));
+}
+
+TEST_F(Cli, CategorySortAndDirection)
+{
+    const CliRun run = runCli(rooted({QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Bob Zire"),
+                                   QStringLiteral("--category"), QStringLiteral("Beach"), QStringLiteral("--sort"),
+                                   QStringLiteral("name"), QStringLiteral("--ascending")}));
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    ASSERT_EQ(run.lines.size(), 3);
+    EXPECT_TRUE(run.lines[1].startsWith(QStringLiteral("Sandcastle.jpg\tBeach\t\t")));
+    EXPECT_TRUE(run.lines[2].startsWith(QStringLiteral("Waves.jpg\tBeach\t\t")));
+    EXPECT_TRUE(run.lines[2].endsWith(QStringLiteral("\t480\t640\tfile")));
+
+    // By ID works as by name; the default date order puts plain files (time 0) first.
+    const QString id = runCli(rooted({QStringLiteral("users")})).lines[1].section(QLatin1Char('\t'), 0, 0);
+    const CliRun byId = runCli(rooted({QStringLiteral("photos"), QStringLiteral("--user"), id}));
+    ASSERT_EQ(byId.lines.size(), 1 + 14);
+    EXPECT_TRUE(byId.lines[1].endsWith(QStringLiteral("\tfile")));
+    EXPECT_TRUE(byId.lines.last().startsWith(QStringLiteral("Photo_101\tUnfiled\t2003-04-10 12:00:00\t")));
+    EXPECT_TRUE(byId.lines.last().endsWith(QStringLiteral("\tphotosdb-backups")));
+}
+
+TEST_F(Cli, BadArgumentsFailClearly)
+{
+    const struct { QStringList arguments; int exitCode; const char *message; } cases[] = {
+        {{}, 2, "give one command"},
+        {{QStringLiteral("frobnicate")}, 2, "give one command"},
+        {{QStringLiteral("--bogus"), QStringLiteral("users")}, 2, "Unknown option"},
+        {{QStringLiteral("photos")}, 2, "needs --user"},
+        {{QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Nobody")}, 3, "no HotSync user"},
+        {{QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Bob Zire"), QStringLiteral("--sort"), QStringLiteral("size")}, 2, "--sort takes"},
+    };
+    for (const auto &c : cases) {
+        const CliRun run = runCli(rooted(c.arguments));
+        EXPECT_EQ(run.exitCode, c.exitCode) << qPrintable(c.arguments.join(QLatin1Char(' ')));
+        EXPECT_TRUE(run.errors.contains(QLatin1String(c.message))) << qPrintable(run.errors);
+    }
+    const CliRun missingRoot = runCli({QStringLiteral("--root"), sampleDir->path() + QStringLiteral("/nope"), QStringLiteral("users")});
+    EXPECT_EQ(missingRoot.exitCode, 3);
+    EXPECT_TRUE(missingRoot.errors.contains(QStringLiteral("is not a folder")));
+}
+
+TEST_F(Cli, HelpAndVersion)
+{
+    const CliRun help = runCli({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.lines.join(QLatin1Char('\n')).contains(QStringLiteral("--root <dir>")));
+    const CliRun version = runCli({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.lines, QStringList{QStringLiteral("pictarn-cli " PICTARN_VERSION)});
+}
+
+} // namespace
