@@ -11,9 +11,164 @@
         <source>Some photos could not be read</source>
         <translation>Some photos could not be read</translation>
     </message>
-    <message id="invalidPhotosText">
-        <source>%1 photos could not be read and are not shown.</source>
-        <translation>%1 photos could not be read and are not shown.</translation>
+    <message id="invalidPhotosText" numerus="yes">
+        <source>%n photos could not be read and are not shown.</source>
+        <translation>
+            <numerusform>%n photo could not be read and is not shown.</numerusform>
+            <numerusform>%n photos could not be read and are not shown.</numerusform>
+        </translation>
+    </message>
+    <message id="AllCategories">
+        <source>All Categories</source>
+        <translation>All Categories</translation>
+    </message>
+    <message id="Pictarn">
+        <source>Pictarn</source>
+        <translation>Pictarn</translation>
+    </message>
+    <message id="LoadingPhotos">
+        <source>Loading photos…</source>
+        <translation>Loading photos…</translation>
+    </message>
+    <message id="SavingPhotos">
+        <source>Saving photos…</source>
+        <translation>Saving photos…</translation>
+    </message>
+    <message id="LoadingPhotoNum">
+        <source>Loading photo %1 of %2…</source>
+        <translation>Loading photo %1 of %2…</translation>
+    </message>
+    <message id="SavingPhotoNum">
+        <source>Saving photo %1 of %2…</source>
+        <translation>Saving photo %1 of %2…</translation>
+    </message>
+    <message id="SizeInBytes">
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message id="SizeInKBytes">
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message id="SizeInMBytes">
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message id="LastBackupDate">
+        <source>Last backup %1</source>
+        <translation>Last backup %1</translation>
+    </message>
+    <message id="NoPhoto">
+        <source>No photos. %1</source>
+        <translation>No photos. %1</translation>
+    </message>
+    <message id="OnePhoto">
+        <source>1 photo, %1. %2</source>
+        <translation>1 photo, %1. %2</translation>
+    </message>
+    <message id="PhotosCount">
+        <source>%1 photos, %2. %3</source>
+        <translation>%1 photos, %2. %3</translation>
+    </message>
+    <message id="PhotosAndSelectionCount">
+        <source>%1 photos, %2 selected, %3. %4</source>
+        <translation>%1 photos, %2 selected, %3. %4</translation>
+    </message>
+    <message id="UserPopupTitle">
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message id="CategoryPopupTitle">
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message id="WindowTitle">
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
+    <message id="NoUsersTitle">
+        <source>Pictarn</source>
+        <translation>Pictarn</translation>
+    </message>
+    <message id="PhotoColumn">
+        <source>Photos</source>
+        <translation>Photos</translation>
+    </message>
+    <message id="UsersLabel">
+        <source>User:</source>
+        <translation>User:</translation>
+    </message>
+    <message id="CategoryLabel">
+        <source>Category:</source>
+        <translation>Category:</translation>
+    </message>
+    <message id="FileMenu">
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message id="EditMenu">
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message id="HelpMenu">
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message id="NewWindow">
+        <source>&amp;New Window</source>
+        <translation>&amp;New Window</translation>
+    </message>
+    <message id="SaveSelection">
+        <source>&amp;Save Selection…</source>
+        <translation>&amp;Save Selection…</translation>
+    </message>
+    <message id="PageSetup">
+        <source>Page Set&amp;up…</source>
+        <translation>Page Set&amp;up…</translation>
+    </message>
+    <message id="PrintPhoto">
+        <source>&amp;Print…</source>
+        <translation>&amp;Print…</translation>
+    </message>
+    <message id="CloseWindow">
+        <source>&amp;Close Window</source>
+        <translation>&amp;Close Window</translation>
+    </message>
+    <message id="QuitApp">
+        <source>&amp;Quit</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message id="AboutApp">
+        <source>&amp;About Pictarn</source>
+        <translation>&amp;About Pictarn</translation>
+    </message>
+    <message id="AboutText">
+        <source>Pictarn %1 shows the photos kept in Palm HotSync folders and gets them out again.</source>
+        <translation>Pictarn %1 shows the photos kept in Palm HotSync folders and gets them out again.</translation>
+    </message>
+    <message id="PreviewName">
+        <source>Preview of the selected photo</source>
+        <translation>Preview of the selected photo</translation>
+    </message>
+    <message id="UsersName">
+        <source>HotSync user</source>
+        <translation>HotSync user</translation>
+    </message>
+    <message id="CategoriesName">
+        <source>Photo category</source>
+        <translation>Photo category</translation>
+    </message>
+    <message id="PhotoListName">
+        <source>Photos of the chosen category</source>
+        <translation>Photos of the chosen category</translation>
+    </message>
+    <message id="InfoLineName">
+        <source>Photo count, selection size and last backup</source>
+        <translation>Photo count, selection size and last backup</translation>
+    </message>
+    <message id="SelectAll">
+        <source>Select &amp;All</source>
+        <translation>Select &amp;All</translation>
     </message>
 </context>
 </TS>

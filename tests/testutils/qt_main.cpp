@@ -2,7 +2,9 @@
 #include "presentation/Translations.h"
 
 #include <QGuiApplication>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,10 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("PictarnTests"));
     QCoreApplication::setApplicationName(QStringLiteral("pictarn-tests"));
     pictarn::installTranslations(QLocale(QLocale::English));
+    // Each test process has settings of its own, so tests run in parallel never share them.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

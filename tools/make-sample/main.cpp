@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTextStream>
 
@@ -17,6 +18,17 @@ namespace {
 quint32 at(int year, int month, int day, int hour, int minute)
 {
     return palmSeconds(QDateTime(QDate(year, month, day), QTime(hour, minute, 0), Qt::UTC));
+}
+
+// The last HotSync of the sample users: every file carries this modification time.
+void setLastSync(const QString &folder, const QDateTime &when)
+{
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(when, QFileDevice::FileModificationTime);
+    }
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -112,7 +124,10 @@ int main(int argc, char *argv[])
     const QString root = args[1];
     bool ok = writeEmptyUser(root + QStringLiteral("/Carol Palm"));
     ok = writeZireUser(root + QStringLiteral("/Bob Zire")) && ok;
-    ok = writeTreoUser(root + QStringLiteral("/Alice Treo")) && ok; // last written: the current user
+    ok = writeTreoUser(root + QStringLiteral("/Alice Treo")) && ok;
+    setLastSync(root + QStringLiteral("/Carol Palm"), QDateTime(QDate(2006, 11, 3), QTime(19, 40)));
+    setLastSync(root + QStringLiteral("/Bob Zire"), QDateTime(QDate(2007, 12, 1), QTime(8, 15)));
+    setLastSync(root + QStringLiteral("/Alice Treo"), QDateTime(QDate(2008, 8, 2), QTime(21, 14)));
     if (!ok) {
         std::fprintf(stderr, "pictarn-make-sample: could not write every file under %s\n", qPrintable(root));
         return 1;

@@ -1,0 +1,78 @@
+#include "browser/AppController.h"
+
+#include "browser/BrowserDocument.h"
+#include "browser/MainWindowController.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <algorithm>
+
+namespace pictarn {
+
+AppController::AppController(QObject *parent)
+    : QObject(parent)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        const QWidget *active = QApplication::activeWindow();
+        for (BrowserDocument *document : m_documents)
+            if (document->windowController() && document->windowController()->window() == active) {
+                documentActivated(document);
+                return;
+            }
+    });
+}
+
+AppController::~AppController()
+{
+    for (BrowserDocument *document : m_documents)
+        delete document;
+}
+
+QStringList AppController::servicesSendTypes()
+{
+    return {QStringLiteral("image/tiff")};
+}
+
+BrowserDocument *AppController::newDocument()
+{
+    auto *document = new BrowserDocument;
+    m_documents.insert(m_documents.begin(), document);
+    connect(document, &BrowserDocument::closed, this, &AppController::documentClosed);
+    document->makeWindowControllers();
+    MainWindowController *controller = document->windowController();
+    connect(controller, &MainWindowController::newWindowRequested, this, &AppController::newDocument);
+    connect(controller, &MainWindowController::saveSelectionRequested, this, &AppController::saveSelection);
+    return document;
+}
+
+BrowserDocument *AppController::frontDocument() const
+{
+    return m_documents.empty() ? nullptr : m_documents.front();
+}
+
+void AppController::documentActivated(BrowserDocument *document)
+{
+    const auto found = std::find(m_documents.begin(), m_documents.end(), document);
+    if (found != m_documents.end())
+        std::rotate(m_documents.begin(), found, found + 1);
+}
+
+void AppController::documentClosed(BrowserDocument *document)
+{
+    m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
+}
+
+void AppController::saveSelection()
+{
+    if (BrowserDocument *front = frontDocument())
+        front->windowController()->exportSelection();
+}
+
+bool AppController::validateSaveSelection() const
+{
+    const BrowserDocument *front = frontDocument();
+    return front && front->windowController()->validateSaveSelection();
+}
+
+} // namespace pictarn

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+#include <vector>
+
+namespace pictarn {
+
+class BrowserDocument;
+
+// The application: opens one untitled browser document at launch and more on New Window,
+// and sends the application's commands to the front-most browser window.
+class AppController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppController(QObject *parent = nullptr);
+    ~AppController() override;
+
+    // The types the Services submenu can send: TIFF images only.
+    static QStringList servicesSendTypes();
+
+    BrowserDocument *newDocument();
+    const std::vector<BrowserDocument *> &documents() const { return m_documents; }
+    // The document whose window was active last.
+    BrowserDocument *frontDocument() const;
+
+    void saveSelection();
+    bool validateSaveSelection() const;
+
+private:
+    void documentClosed(BrowserDocument *document);
+    void documentActivated(BrowserDocument *document);
+
+    std::vector<BrowserDocument *> m_documents; // front to back
+};
+
+} // namespace pictarn

@@ -1,0 +1,493 @@
+#include "browser/MainWindowController.h"
+
+#include "browser/PhotoListModel.h"
+#include "browser/ProgressSheet.h"
+#include "browser/UserDefaults.h"
+#include "cache/PhotoStorage.h"
+#include "export/PhotoImageView.h"
+#include "export/PhotosTableView.h"
+#include "hotsync/HSManager.h"
+#include "presentation/CachedPhotoCell.h"
+#include "presentation/InfoText.h"
+
+#include "ui_BrowserWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+namespace pictarn {
+
+namespace {
+
+constexpr int RowHeight = 44;
+
+// The users and category pop-ups carry their tag in the item's user data.
+constexpr int TagRole = Qt::UserRole;
+
+quint32 itemTag(const QComboBox *combo, int index)
+{
+    return combo->itemData(index, TagRole).toUInt();
+}
+
+} // namespace
+
+MainWindowController::MainWindowController(QObject *parent)
+    : QObject(parent)
+    , m_window(new QMainWindow)
+    , m_ui(new Ui::BrowserWindow)
+    , m_cache(this)
+{
+    UserDefaults::registerDefaults();
+    m_ui->setupUi(m_window.get());
+    //: Label of the users pop-up
+    m_ui->usersLabel->setText(qtTrId("UsersLabel"));
+    //: Label of the category pop-up
+    m_ui->categoryLabel->setText(qtTrId("CategoryLabel"));
+    //: Accessible names of the window's parts
+    m_ui->usersList->setAccessibleName(qtTrId("UsersName"));
+    m_ui->categoryList->setAccessibleName(qtTrId("CategoriesName"));
+    m_ui->photosList->setAccessibleName(qtTrId("PhotoListName"));
+    m_ui->photoPreview->setAccessibleName(qtTrId("PreviewName"));
+    m_ui->numPhotosLabel->setAccessibleName(qtTrId("InfoLineName"));
+    m_loadingPanel = new ProgressSheet(m_window.get());
+    rebuildImportableImageTypes();
+    setUpTable();
+    buildMenus();
+
+    connect(m_ui->usersList, &QComboBox::activated, this, [this] { hotsyncUserChanged(); });
+    connect(m_ui->categoryList, &QComboBox::activated, this, [this] { categoryChanged(); });
+    // The panes' minimum widths hold the divider between the two limits.
+    m_ui->photosList->setMinimumWidth(int(MinimumListWidth));
+    m_ui->photoPreview->setMinimumWidth(int(MinimumPreviewWidth));
+    m_ui->splitView->setStretchFactor(0, 0);
+    m_ui->splitView->setStretchFactor(1, 1);
+    m_ui->splitView->setSizes({320, 540});
+}
+
+MainWindowController::~MainWindowController() = default;
+
+void MainWindowController::setUpTable()
+{
+    PhotosTableView *table = m_ui->photosList;
+    m_model = new PhotoListModel(this);
+    table->setModel(m_model);
+    m_cell = new CachedPhotoCell(table);
+    table->setItemDelegateForColumn(0, m_cell);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(false);
+    table->setWordWrap(false);
+    table->setAlternatingRowColors(true);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(RowHeight);
+    QHeaderView *header = table->horizontalHeader();
+    header->setStretchLastSection(true);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSortIndicator(0, Qt::DescendingOrder);
+    connect(header, &QHeaderView::sectionClicked, this, [this] { tableViewDidClickTableColumn(); });
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_reloading)
+            tableViewSelectionChanged();
+    });
+}
+
+void MainWindowController::buildMenus()
+{
+    QMenuBar *bar = m_window->menuBar();
+    //: Menu titles and commands
+    QMenu *file = bar->addMenu(qtTrId("FileMenu"));
+    QAction *newWindow = file->addAction(qtTrId("NewWindow"), this, &MainWindowController::newWindowRequested);
+    newWindow->setShortcut(QKeySequence::New);
+    m_saveSelectionAction = file->addAction(qtTrId("SaveSelection"), this, &MainWindowController::saveSelectionRequested);
+    m_saveSelectionAction->setShortcut(QKeySequence::Save);
+    file->addSeparator();
+    file->addAction(qtTrId("PageSetup"), this, &MainWindowController::pageSetupRequested);
+    m_printAction = file->addAction(qtTrId("PrintPhoto"), this, &MainWindowController::printRequested);
+    m_printAction->setShortcut(QKeySequence::Print);
+    file->addSeparator();
+    QAction *close = file->addAction(qtTrId("CloseWindow"), m_window.get(), &QWidget::close);
+    close->setShortcut(QKeySequence::Close);
+    QAction *quit = file->addAction(qtTrId("QuitApp"), qApp, &QApplication::closeAllWindows);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu *edit = bar->addMenu(qtTrId("EditMenu"));
+    QAction *selectAll = edit->addAction(qtTrId("SelectAll"), m_ui->photosList, &QAbstractItemView::selectAll);
+    selectAll->setShortcut(QKeySequence::SelectAll);
+
+    QMenu *help = bar->addMenu(qtTrId("HelpMenu"));
+    help->addAction(qtTrId("AboutApp"), this, [this] {
+        QMessageBox::about(m_window.get(), qtTrId("Pictarn"), qtTrId("AboutText").arg(QApplication::applicationVersion()));
+    });
+    connect(file, &QMenu::aboutToShow, this, &MainWindowController::updateActions);
+    updateActions();
+}
+
+void MainWindowController::updateActions()
+{
+    m_saveSelectionAction->setEnabled(validateSaveSelection());
+    m_printAction->setEnabled(!imageView()->image().isNull());
+}
+
+QComboBox *MainWindowController::usersList() const { return m_ui->usersList; }
+QComboBox *MainWindowController::categoryList() const { return m_ui->categoryList; }
+PhotosTableView *MainWindowController::photosList() const { return m_ui->photosList; }
+QLabel *MainWindowController::numPhotosLabel() const { return m_ui->numPhotosLabel; }
+QSplitter *MainWindowController::splitView() const { return m_ui->splitView; }
+PhotoImageView *MainWindowController::imageView() const { return m_ui->photoPreview; }
+
+quint32 MainWindowController::countPhotosForUser(quint32 userID) const
+{
+    return pictarn::countPhotosForUser(HSManager::sharedManager(), userID);
+}
+
+void MainWindowController::windowDidLoad()
+{
+    const HSManager &manager = HSManager::sharedManager();
+    const int count = manager.countUsers();
+    for (int i = 0; i < count; ++i) {
+        const quint32 id = manager.getUserID(i);
+        const std::optional<QString> name = manager.getUserNameByID(id);
+        if (!name)
+            continue;
+        m_hotsyncUsers.append({*name, id, countPhotosForUser(id)});
+    }
+    updateUsersMenu();
+    QComboBox *users = m_ui->usersList;
+    if (users->count() > 0) {
+        const quint32 remembered = UserDefaults::value(UserDefaults::SelectedHotsyncUser).toUInt();
+        int index = users->findData(remembered, TagRole);
+        users->setCurrentIndex(index < 0 ? 0 : index);
+        hotsyncUserChanged();
+    } else {
+        users->clear();
+        users->setEnabled(false);
+        m_ui->categoryList->clear();
+        m_ui->categoryList->setEnabled(false);
+    }
+}
+
+void MainWindowController::updateUsersMenu()
+{
+    QComboBox *users = m_ui->usersList;
+    auto *model = new QStandardItemModel(users);
+    for (const UserEntry &entry : std::as_const(m_hotsyncUsers)) {
+        //: A user in the users pop-up: %1 the name, %2 the number of photos
+        const QString title = entry.photosCount == 0
+            ? entry.userName
+            : qtTrId("UserPopupTitle").arg(entry.userName).arg(entry.photosCount);
+        auto *item = new QStandardItem(title);
+        item->setData(entry.userID, TagRole);
+        item->setEnabled(entry.photosCount != 0);
+        model->appendRow(item);
+    }
+    users->setModel(model); // deletes the previous model, which the combo box owned
+    users->setEnabled(users->count() > 0);
+}
+
+void MainWindowController::hotsyncUserChanged()
+{
+    const QComboBox *users = m_ui->usersList;
+    if (users->currentIndex() >= 0)
+        UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, itemTag(users, users->currentIndex()));
+    cachePhotos();
+    reloadCategoryPopup();
+    categoryChanged();
+    m_window->setWindowTitle(displayName());
+}
+
+void MainWindowController::reloadCategoryPopup()
+{
+    QComboBox *categories = m_ui->categoryList;
+    categories->clear();
+    //: The category pop-up's item for every photo
+    categories->addItem(qtTrId("AllCategories"), AllCategoriesTag);
+    const QStringList &names = m_cache.categoryNames();
+    const std::optional<PhotoList> &cache = m_cache.cachedPhotos();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString &name = names.at(i);
+        if (name.isEmpty())
+            continue;
+        quint32 count = 0;
+        if (cache)
+            count = quint32(std::count_if(cache->begin(), cache->end(),
+                                          [&](const CachedPhotoPtr &photo) { return photo->category() == name; }));
+        //: A category in the category pop-up: %1 the name, %2 the number of photos
+        categories->addItem(count == 0 ? name : qtTrId("CategoryPopupTitle").arg(name).arg(count), i);
+    }
+    categories->setCurrentIndex(0);
+    categories->setEnabled(true);
+}
+
+void MainWindowController::categoryChanged()
+{
+    m_photosInList.reset();
+    reloadTable();
+    updateInfoLabel();
+    updatePreview();
+}
+
+QString MainWindowController::displayName() const
+{
+    const QComboBox *users = m_ui->usersList;
+    if (users->count() == 0 || users->currentIndex() < 0)
+        return m_window->windowTitle();
+    //: The window title: %1 the user as the pop-up shows it, %2 the program's name
+    return qtTrId("WindowTitle").arg(users->currentText(), qtTrId("Pictarn"));
+}
+
+quint32 MainWindowController::currentUserID() const
+{
+    const QComboBox *users = m_ui->usersList;
+    if (users->count() == 0 || users->currentIndex() < 0)
+        return NoUserID;
+    return itemTag(users, users->currentIndex());
+}
+
+void MainWindowController::showCacheProgress(int current, int total, bool saving)
+{
+    m_loadingPanel->showProgress(current, total, saving);
+}
+
+void MainWindowController::hideCacheProgress()
+{
+    m_loadingPanel->hideProgress();
+}
+
+void MainWindowController::redrawWindow()
+{
+    m_window->repaint();
+}
+
+void MainWindowController::cachePhotos()
+{
+    m_photosInList.reset();
+    m_cache.clear();
+    reloadTable();
+    QComboBox *users = m_ui->usersList;
+    if (users->count() == 0)
+        return;
+    const quint32 userID = currentUserID();
+    const std::optional<QUrl> folder = HSManager::sharedManager().userDirectory(userID);
+    if (!folder || !folder->isLocalFile())
+        return;
+    m_window->raise();
+    redrawWindow();
+    const int invalid = m_cache.cachePhotosInUserFolder(folder->toLocalFile());
+    hideCacheProgress();
+
+    const quint32 cached = quint32(m_cache.photoCount());
+    const auto entry = std::find_if(m_hotsyncUsers.begin(), m_hotsyncUsers.end(),
+                                    [&](const UserEntry &user) { return user.userID == userID; });
+    if (entry != m_hotsyncUsers.end() && entry->photosCount != cached) {
+        entry->photosCount = cached;
+        const int selected = users->currentIndex();
+        updateUsersMenu();
+        users->setCurrentIndex(selected);
+    }
+    if (invalid != 0)
+        showInvalidPhotosAlert(invalid);
+}
+
+void MainWindowController::showInvalidPhotosAlert(int invalid)
+{
+    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("invalidPhotosTitle"),
+                                  //: %n is the number of photos that could not be read
+                                  qtTrId("invalidPhotosText", invalid), QMessageBox::Ok, m_window.get());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_invalidPhotosAlert = alert;
+    alert->open();
+}
+
+int MainWindowController::numberOfRowsInTableView()
+{
+    if (m_photosInList || !m_cache.cachedPhotos())
+        return m_photosInList ? int(m_photosInList->size()) : 0;
+    m_photosInList = PhotoList();
+    const QComboBox *categories = m_ui->categoryList;
+    const int tag = categories->currentIndex() >= 0 ? int(itemTag(categories, categories->currentIndex())) : AllCategoriesTag;
+    const QStringList &names = m_cache.categoryNames();
+    const bool all = tag == AllCategoriesTag || tag < 0 || tag >= names.size();
+    const QString name = all ? QString() : names.at(tag);
+    for (const CachedPhotoPtr &photo : *m_cache.cachedPhotos())
+        if (all || photo->category() == name)
+            m_photosInList->push_back(photo);
+    sortPhotosInList();
+    const bool ascending = UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection) != 0;
+    m_ui->photosList->horizontalHeader()->setSortIndicator(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    return int(m_photosInList->size());
+}
+
+CachedPhotoPtr MainWindowController::photoAtRow(int row) const
+{
+    if (!m_photosInList || row < 0 || row >= int(m_photosInList->size()))
+        return {};
+    return m_photosInList->at(size_t(row));
+}
+
+QString MainWindowController::objectValueForRow(int row) const
+{
+    const CachedPhotoPtr photo = photoAtRow(row);
+    return photo ? photo->imageListName() : QString();
+}
+
+void MainWindowController::sortPhotosInList()
+{
+    if (!m_photosInList)
+        return;
+    const bool byName = UserDefaults::integerForKey(UserDefaults::PhotoSortOrder) != 0;
+    const bool ascending = UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection) != 0;
+    std::stable_sort(m_photosInList->begin(), m_photosInList->end(), [&](const CachedPhotoPtr &a, const CachedPhotoPtr &b) {
+        if (byName)
+            return (ascending ? a->compareByCaptureNameAscending(*b) : a->compareByCaptureNameDescending(*b)) < 0;
+        return (ascending ? a->compareByCaptureDateAscending(*b) : a->compareByCaptureDateDescending(*b)) < 0;
+    });
+}
+
+void MainWindowController::changeSortOrder(int sortKey)
+{
+    if (sortKey == UserDefaults::integerForKey(UserDefaults::PhotoSortOrder))
+        return;
+    UserDefaults::setValue(UserDefaults::PhotoSortOrder, sortKey);
+    sortPhotosInList();
+    m_model->rowsReordered();
+}
+
+void MainWindowController::tableViewDidClickTableColumn()
+{
+    const bool wasDescending = UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection) == 0;
+    UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, wasDescending ? 1 : 0);
+    m_ui->photosList->horizontalHeader()->setSortIndicator(0, wasDescending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    sortPhotosInList();
+    m_model->rowsReordered();
+}
+
+void MainWindowController::tableViewSelectionChanged()
+{
+    updatePreview();
+    updateInfoLabel();
+    updateActions();
+    emit selectionChanged();
+}
+
+bool MainWindowController::validateSaveSelection() const
+{
+    return selectedRow() != -1;
+}
+
+qreal MainWindowController::constrainMinCoordinate(qreal proposed)
+{
+    return std::max(proposed, MinimumListWidth);
+}
+
+qreal MainWindowController::constrainMaxCoordinate(qreal proposed) const
+{
+    return std::min(proposed, qreal(m_ui->splitView->width()) - MinimumPreviewWidth);
+}
+
+QList<int> MainWindowController::selectedRows() const
+{
+    QList<int> rows;
+    const QItemSelectionModel *selection = m_ui->photosList->selectionModel();
+    for (const QModelIndex &index : selection->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int MainWindowController::selectedRow() const
+{
+    const QItemSelectionModel *selection = m_ui->photosList->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isRowSelected(current.row(), QModelIndex()))
+        return current.row();
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? -1 : rows.last();
+}
+
+std::vector<CachedPhotoPtr> MainWindowController::selectedItems() const
+{
+    std::vector<CachedPhotoPtr> items;
+    for (const int row : selectedRows())
+        if (CachedPhotoPtr photo = photoAtRow(row))
+            items.push_back(std::move(photo));
+    return items;
+}
+
+void MainWindowController::exportSelection()
+{
+}
+
+void MainWindowController::reloadTable()
+{
+    // A reload keeps the selected row positions that still exist, as the rows are re-read.
+    const QList<int> rows = selectedRows();
+    const int current = m_ui->photosList->selectionModel()->currentIndex().row();
+    m_reloading = true;
+    m_model->reload();
+    const int count = m_model->rowCount();
+    QItemSelection selection;
+    for (const int row : rows)
+        if (row < count)
+            selection.select(m_model->index(row, 0), m_model->index(row, 0));
+    QItemSelectionModel *model = m_ui->photosList->selectionModel();
+    if (current >= 0 && current < count)
+        model->setCurrentIndex(m_model->index(current, 0), QItemSelectionModel::NoUpdate);
+    model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_reloading = false;
+}
+
+void MainWindowController::updateInfoLabel()
+{
+    const int count = m_photosInList ? int(m_photosInList->size()) : 0;
+    const QItemSelectionModel *selection = m_ui->photosList->selectionModel();
+    quint32 listTotal = 0, selectedTotal = 0;
+    int selected = 0;
+    for (int i = 0; i < count; ++i) {
+        const quint32 size = m_photosInList->at(size_t(i))->jpegSize();
+        listTotal += size;
+        if (selection->isRowSelected(i, QModelIndex())) {
+            ++selected;
+            selectedTotal += size;
+        }
+    }
+    const QString size = sizeText(selected != 0 ? selectedTotal : listTotal);
+    QString backup;
+    const std::optional<QUrl> folder = HSManager::sharedManager().userDirectory(currentUserID());
+    if (folder && folder->isLocalFile())
+        backup = backupText(folder->toLocalFile());
+    m_ui->numPhotosLabel->setText(infoLabelText(count, selected, size, backup));
+}
+
+void MainWindowController::updatePreview()
+{
+    PhotoImageView *preview = m_ui->photoPreview;
+    preview->setController(this);
+    const int row = selectedRow();
+    const CachedPhotoPtr photo = photoAtRow(row);
+    if (!photo) {
+        preview->setImage({});
+        preview->setPhoto({});
+    } else {
+        preview->setImage(photo->image());
+        preview->setPhoto(photo);
+    }
+    updateActions();
+}
+
+} // namespace pictarn

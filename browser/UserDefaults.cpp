@@ -1,0 +1,57 @@
+#include "browser/UserDefaults.h"
+
+#include "hotsync/HSManager.h"
+
+#include <QSettings>
+
+namespace pictarn::UserDefaults {
+
+namespace {
+QVariantMap &defaults()
+{
+    static QVariantMap map;
+    return map;
+}
+} // namespace
+
+void registerDefaults()
+{
+    static const bool registered = [] {
+        defaults() = {
+            {SelectedHotsyncUser, QVariant::fromValue(HSManager::sharedManager().getCurrentUserID())},
+            {PhotoSortOrder, 0},
+            {PhotoSortOrderDirection, 0},
+            {ExportFormat, -1},
+        };
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+const QVariantMap &registeredDefaults()
+{
+    return defaults();
+}
+
+QVariant value(const QString &key)
+{
+    QSettings settings;
+    if (settings.contains(key))
+        return settings.value(key);
+    return defaults().value(key);
+}
+
+qint64 integerForKey(const QString &key)
+{
+    bool ok = false;
+    const qint64 number = value(key).toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+void setValue(const QString &key, const QVariant &value)
+{
+    QSettings settings;
+    settings.setValue(key, value);
+}
+
+} // namespace pictarn::UserDefaults

@@ -1,0 +1,10 @@
+#include "export/PhotosTableView.h"
+
+namespace pictarn {
+
+PhotosTableView::PhotosTableView(QWidget *parent)
+    : QTableView(parent)
+{
+}
+
+} // namespace pictarn

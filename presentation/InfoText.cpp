@@ -1,0 +1,81 @@
+#include "presentation/InfoText.h"
+
+#include "presentation/DateText.h"
+
+#include <QFileInfo>
+
+namespace pictarn {
+
+float kilobyteValue(quint32 bytes)
+{
+    const float f = float(bytes);
+    const qint32 q = qint32(double(f) * 0.0009765625 * 100.0);
+    return float(q) / 100.0f;
+}
+
+float megabyteValue(quint32 bytes)
+{
+    const float f = float(bytes) * 9.5367431640625e-07f;
+    const qint32 q = qint32(double(f) * 100.0);
+    return float(q) / 100.0f;
+}
+
+QString twoDecimalText(float value, const QLocale &locale)
+{
+    return locale.toString(double(value), 'f', 2);
+}
+
+QString sizeText(quint32 bytes, const QLocale &locale)
+{
+    if (bytes < 1024)
+        //: A size in bytes; %1 is the number
+        return qtTrId("SizeInBytes").arg(QString::number(bytes));
+    if (bytes < 1048576)
+        //: A size in kilobytes; %1 is the number with two decimals
+        return qtTrId("SizeInKBytes").arg(twoDecimalText(kilobyteValue(bytes), locale));
+    //: A size in megabytes; %1 is the number with two decimals
+    return qtTrId("SizeInMBytes").arg(twoDecimalText(megabyteValue(bytes), locale));
+}
+
+QString lastBackupFile(const QString &userFolder)
+{
+    const QString imageLib = userFolder + QStringLiteral("/Backups/ImageLib_imageDB.pdb");
+    if (QFileInfo::exists(imageLib))
+        return imageLib;
+    const QString inPhotos = userFolder + QStringLiteral("/Photos/PhotosDB-Foto.pdb");
+    if (QFileInfo::exists(inPhotos))
+        return inPhotos;
+    return userFolder + QStringLiteral("/Backups/PhotosDB-Foto.pdb");
+}
+
+QString backupText(const QString &userFolder)
+{
+    const QFileInfo file(lastBackupFile(userFolder));
+    if (!file.exists())
+        return {};
+    const QDateTime modified = file.lastModified();
+    if (!modified.isValid())
+        return {};
+    //: %1 is the date and time of the last HotSync backup
+    return qtTrId("LastBackupDate").arg(shortDateTimeString(modified));
+}
+
+QString infoLabelText(int count, int selected, const QString &size, const QString &backup)
+{
+    QString text;
+    if (count == 0)
+        //: The list is empty; %1 is the last backup text (may be empty)
+        text = qtTrId("NoPhoto").arg(backup);
+    else if (count == 1)
+        //: One photo; %1 its size, %2 the last backup text
+        text = qtTrId("OnePhoto").arg(size, backup);
+    else if (selected >= 1)
+        //: %1 photos, %2 of them selected, %3 the selection's size, %4 the last backup text
+        text = qtTrId("PhotosAndSelectionCount").arg(QString::number(count), QString::number(selected), size, backup);
+    else
+        //: %1 photos, %2 their size, %3 the last backup text
+        text = qtTrId("PhotosCount").arg(QString::number(count), size, backup);
+    return text.trimmed();
+}
+
+} // namespace pictarn

@@ -1,0 +1,90 @@
+#include "browser/AppController.h"
+#include "browser/BrowserDocument.h"
+#include "browser/MainWindowController.h"
+#include "export/PhotoImageView.h"
+#include "export/PhotosTableView.h"
+#include "tests/browser/BrowserFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QAction>
+#include <QPrinter>
+#include <QSignalSpy>
+
+using namespace pictarn;
+using namespace pictarn::testing;
+
+namespace {
+
+class Shell : public BrowserTest {};
+
+TEST_F(Shell, LaunchOpensOneDocumentTitledAfterTheUser)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b")});
+    AppController app;
+    BrowserDocument *document = app.newDocument();
+    ASSERT_EQ(app.documents().size(), 1u);
+    EXPECT_EQ(document->displayName(), QStringLiteral("Ben (2) - Pictarn"));
+    EXPECT_EQ(document->windowController()->window()->windowTitle(), QStringLiteral("Ben (2) - Pictarn"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(AppController::servicesSendTypes(), QStringList{QStringLiteral("image/tiff")});
+
+    // Closing the window closes the document, asking nothing.
+    QSignalSpy closed(document, &BrowserDocument::closed);
+    EXPECT_TRUE(document->windowController()->window()->close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(app.documents().empty());
+}
+
+TEST_F(Shell, SaveSelectionAsksOnlyTheFrontWindow)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b")});
+    AppController app;
+    BrowserDocument *back = app.newDocument();
+    back->windowController()->photosList()->selectRow(0);
+    EXPECT_TRUE(app.validateSaveSelection());
+    BrowserDocument *front = app.newDocument();
+    ASSERT_EQ(app.frontDocument(), front);
+    EXPECT_TRUE(back->windowController()->validateSaveSelection());
+    EXPECT_FALSE(app.validateSaveSelection());
+}
+
+TEST_F(Shell, PrintsThePreviewAtItsOwnSizeInPoints)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = root.path() + QStringLiteral("/print.pdf");
+    printer.setOutputFileName(pdf);
+    const QRectF rect = BrowserDocument::printRect(image, printer);
+    EXPECT_EQ(rect.topLeft(), QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(rect.width(), 640.0 * printer.resolution() / 72.0);
+    EXPECT_DOUBLE_EQ(rect.height(), 480.0 * printer.resolution() / 72.0);
+    ASSERT_TRUE(BrowserDocument::printImage(image, printer));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+}
+
+TEST_F(Shell, PrintNeedsAPhotoInThePreview)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a")});
+    AppController app;
+    BrowserDocument *document = app.newDocument();
+    MainWindowController *controller = document->windowController();
+    EXPECT_FALSE(document->canPrint());
+    EXPECT_FALSE(controller->printAction()->isEnabled());
+    controller->photosList()->selectRow(0);
+    EXPECT_TRUE(document->canPrint());
+    EXPECT_TRUE(controller->printAction()->isEnabled());
+    EXPECT_TRUE(controller->saveSelectionAction()->isEnabled());
+
+    document->printer()->setOutputFormat(QPrinter::PdfFormat);
+    document->printer()->setOutputFileName(root.path() + QStringLiteral("/photo.pdf"));
+    EXPECT_TRUE(document->printShowingPrintPanel(false));
+    EXPECT_TRUE(QFile::exists(root.path() + QStringLiteral("/photo.pdf")));
+}
+
+} // namespace

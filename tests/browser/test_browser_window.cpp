@@ -1,0 +1,263 @@
+#include "browser/MainWindowController.h"
+#include "browser/ProgressSheet.h"
+#include "browser/UserDefaults.h"
+#include "export/PhotoImageView.h"
+#include "export/PhotosTableView.h"
+#include "hotsync/HSManager.h"
+#include "tests/browser/BrowserFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStandardItemModel>
+
+using namespace pictarn;
+using namespace pictarn::testing;
+
+namespace {
+
+QStringList itemTitles(const QComboBox *combo)
+{
+    QStringList titles;
+    for (int i = 0; i < combo->count(); ++i)
+        titles.append(combo->itemText(i));
+    return titles;
+}
+
+bool itemEnabled(const QComboBox *combo, int index)
+{
+    const auto *model = qobject_cast<const QStandardItemModel *>(combo->model());
+    return model && model->item(index)->isEnabled();
+}
+
+QStringList rowNames(MainWindowController &controller)
+{
+    QStringList names;
+    const int rows = controller.numberOfRowsInTableView();
+    for (int row = 0; row < rows; ++row)
+        names.append(controller.photoAtRow(row)->imageName());
+    return names;
+}
+
+quint32 idOf(const QString &name)
+{
+    const HSManager &manager = HSManager::sharedManager();
+    for (int i = 0; i < manager.countUsers(); ++i)
+        if (manager.getUserNameByID(manager.getUserID(i)) == name)
+            return manager.getUserID(i);
+    return 0;
+}
+
+void selectRows(MainWindowController &controller, const QList<int> &rows)
+{
+    QItemSelectionModel *selection = controller.photosList()->selectionModel();
+    selection->clearSelection();
+    for (const int row : rows)
+        selection->setCurrentIndex(controller.photosList()->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+class BrowserWindow : public BrowserTest {};
+
+TEST_F(BrowserWindow, NoUsersLeavesBothPopupsEmptyAndDisabled)
+{
+    MainWindowController controller;
+    controller.windowDidLoad();
+    EXPECT_EQ(controller.usersList()->count(), 0);
+    EXPECT_FALSE(controller.usersList()->isEnabled());
+    EXPECT_EQ(controller.categoryList()->count(), 0);
+    EXPECT_FALSE(controller.categoryList()->isEnabled());
+    EXPECT_EQ(controller.photosList()->model()->rowCount(), 0);
+    EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Pictarn"));
+    EXPECT_EQ(controller.displayName(), QStringLiteral("Pictarn"));
+    EXPECT_EQ(controller.currentUserID(), 0xFFFFFFFFu);
+    EXPECT_FALSE(controller.cachedPhotos().has_value());
+}
+
+TEST_F(BrowserWindow, UsersPopupTitlesCountsAndTheRememberedUser)
+{
+    root.userFolder(QStringLiteral("Anna"));
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("b1")});
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.append(QStringLiteral("c%1").arg(i));
+    addLibraryUser(QStringLiteral("Carl"), twelve);
+    UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, idOf(QStringLiteral("Carl")));
+
+    MainWindowController controller;
+    controller.windowDidLoad();
+    EXPECT_EQ(itemTitles(controller.usersList()),
+              (QStringList{QStringLiteral("Anna"), QStringLiteral("Ben (1)"), QStringLiteral("Carl (12)")}));
+    EXPECT_FALSE(itemEnabled(controller.usersList(), 0));
+    EXPECT_TRUE(itemEnabled(controller.usersList(), 1));
+    EXPECT_EQ(controller.usersList()->currentIndex(), 2);
+    EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Carl (12) - Pictarn"));
+    EXPECT_EQ(controller.cachedPhotos()->size(), 12u);
+    EXPECT_EQ(UserDefaults::value(UserDefaults::SelectedHotsyncUser).toUInt(), idOf(QStringLiteral("Carl")));
+}
+
+TEST_F(BrowserWindow, ARememberedUserThatIsGoneChoosesTheFirst)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("b1")});
+    addLibraryUser(QStringLiteral("Dora"), {QStringLiteral("d1")});
+    UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, 12345u);
+    MainWindowController controller;
+    controller.windowDidLoad();
+    EXPECT_EQ(controller.usersList()->currentIndex(), 0);
+    EXPECT_EQ(UserDefaults::value(UserDefaults::SelectedHotsyncUser).toUInt(), idOf(QStringLiteral("Ben")));
+}
+
+TEST_F(BrowserWindow, CategoryPopupSkipsEmptyNamesAndCountsTheCache)
+{
+    // Category 0 has no name (it becomes the unfiled text); 1 Family, 2 Work.
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                   {QString(), QStringLiteral("Family"), QStringLiteral("Work")}, {1, 1, 0});
+    MainWindowController controller;
+    controller.windowDidLoad();
+    QComboBox *categories = controller.categoryList();
+    EXPECT_EQ(itemTitles(categories), (QStringList{QStringLiteral("All Categories"), QStringLiteral("Unfiled (1)"),
+                                                   QStringLiteral("Family (2)"), QStringLiteral("Work")}));
+    EXPECT_EQ(categories->itemData(0).toInt(), 255);
+    EXPECT_EQ(categories->itemData(2).toInt(), 1);
+    EXPECT_EQ(categories->itemData(3).toInt(), 2);
+    EXPECT_EQ(categories->currentIndex(), 0);
+
+    categories->setCurrentIndex(2);
+    controller.categoryChanged();
+    EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    categories->setCurrentIndex(0);
+    controller.categoryChanged();
+    EXPECT_EQ(controller.photosList()->model()->rowCount(), 3);
+}
+
+TEST_F(BrowserWindow, SortKeyDirectionAndIndicator)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("mango")});
+    MainWindowController controller;
+    QAbstractItemModelTester tester(controller.photosList()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    controller.windowDidLoad();
+    QHeaderView *header = controller.photosList()->horizontalHeader();
+    EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("mango"), QStringLiteral("Apple"), QStringLiteral("zebra")}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    controller.tableViewDidClickTableColumn();
+    EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 1);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("mango")}));
+    controller.tableViewDidClickTableColumn();
+    EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 0);
+
+    controller.changeSortOrder(1);
+    EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("mango"), QStringLiteral("Apple")}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // Any direction other than 0 is ascending, and a click turns it into 0.
+    UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, 5);
+    controller.categoryChanged();
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(rowNames(controller).first(), QStringLiteral("Apple"));
+    controller.tableViewDidClickTableColumn();
+    EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 0);
+}
+
+TEST_F(BrowserWindow, AResortKeepsSelectedRowPositionsAndThePreview)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"),
+                                           QStringLiteral("p3"), QStringLiteral("p4")});
+    MainWindowController controller;
+    controller.windowDidLoad();
+    selectRows(controller, {0, 3});
+    const CachedPhotoPtr shown = controller.imageView()->photo();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->imageName(), QStringLiteral("p1")); // newest first: row 3 holds p1
+    const QString label = controller.numPhotosLabel()->text();
+
+    controller.tableViewDidClickTableColumn();
+    EXPECT_EQ(controller.selectedRows(), (QList<int>{0, 3}));
+    EXPECT_EQ(controller.photoAtRow(3)->imageName(), QStringLiteral("p3"));
+    EXPECT_EQ(controller.imageView()->photo(), shown);
+    EXPECT_EQ(controller.numPhotosLabel()->text(), label);
+}
+
+TEST_F(BrowserWindow, PreviewInfoLineAndSaveSelectionFollowTheSelection)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"),
+                                           QStringLiteral("p3"), QStringLiteral("p4")});
+    MainWindowController controller;
+    controller.windowDidLoad();
+    EXPECT_FALSE(controller.validateSaveSelection());
+    EXPECT_TRUE(controller.imageView()->image().isNull());
+    EXPECT_TRUE(controller.numPhotosLabel()->text().startsWith(QStringLiteral("5 photos, ")));
+    EXPECT_TRUE(controller.numPhotosLabel()->text().contains(QStringLiteral("Last backup ")));
+
+    selectRows(controller, {2, 4});
+    EXPECT_TRUE(controller.validateSaveSelection());
+    EXPECT_EQ(controller.selectedRow(), 4);
+    EXPECT_EQ(controller.imageView()->photo(), controller.photoAtRow(4));
+    EXPECT_FALSE(controller.imageView()->image().isNull());
+    EXPECT_TRUE(controller.numPhotosLabel()->text().startsWith(QStringLiteral("5 photos, 2 selected, ")));
+    EXPECT_EQ(controller.selectedItems().size(), 2u);
+    EXPECT_EQ(controller.selectedItems().front(), controller.photoAtRow(2));
+}
+
+TEST_F(BrowserWindow, ProgressSheetBeginsOnceAndEnds)
+{
+    MainWindowController controller;
+    controller.window()->show();
+    ProgressSheet *sheet = controller.loadingPanel();
+    controller.showCacheProgress(0, 0, false);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->text(), QStringLiteral("Loading photos…"));
+    EXPECT_EQ(sheet->bar()->maximum(), 0);
+    controller.showCacheProgress(1, 10, false);
+    controller.showCacheProgress(2, 10, false);
+    EXPECT_EQ(sheet->text(), QStringLiteral("Loading photo 2 of 10…"));
+    EXPECT_EQ(sheet->bar()->maximum(), 10);
+    EXPECT_EQ(sheet->bar()->value(), 2);
+    controller.showCacheProgress(3, 7, true);
+    EXPECT_EQ(sheet->text(), QStringLiteral("Saving photo 3 of 7…"));
+    controller.hideCacheProgress();
+    EXPECT_FALSE(sheet->isVisible());
+    controller.hideCacheProgress();
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(BrowserWindow, BuildCorrectsTheCountAndReportsUnreadablePhotos)
+{
+    std::vector<tools::SamplePhoto> photos = {
+        {QStringLiteral("good"), 3000000000u, 0, makeJpeg(32, 24)},
+        {QStringLiteral("bad"), 3000000001u, 0, QByteArray(500, 'x')},
+        {QStringLiteral("worse"), 3000000002u, 0, QByteArray(600, 'y')}};
+    ASSERT_TRUE(tools::writeImageLibrary(root.userFolder(QStringLiteral("Ben")) + QStringLiteral("/Backups"), {}, photos));
+    MainWindowController controller;
+    controller.window()->show();
+    controller.windowDidLoad();
+    EXPECT_EQ(controller.hotsyncUsers().front().photosCount, 1u);
+    EXPECT_EQ(controller.usersList()->itemText(0), QStringLiteral("Ben (1)"));
+    EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Ben (1) - Pictarn"));
+    ASSERT_TRUE(controller.invalidPhotosAlert());
+    EXPECT_EQ(controller.invalidPhotosAlert()->text(), QStringLiteral("2 photos could not be read and are not shown."));
+    EXPECT_EQ(controller.invalidPhotosAlert()->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(controller.loadingPanel()->isVisible());
+}
+
+TEST_F(BrowserWindow, SplitViewLimits)
+{
+    MainWindowController controller;
+    controller.window()->resize(900, 600);
+    controller.window()->show();
+    EXPECT_EQ(MainWindowController::constrainMinCoordinate(120), 200);
+    EXPECT_EQ(MainWindowController::constrainMinCoordinate(300), 300);
+    const qreal width = controller.splitView()->width();
+    EXPECT_EQ(controller.constrainMaxCoordinate(width - 10), width - 250);
+    EXPECT_EQ(controller.constrainMaxCoordinate(300), 300);
+    controller.splitView()->setSizes({50, int(width) - 50});
+    EXPECT_GE(controller.splitView()->sizes().first(), 200);
+}
+
+} // namespace
