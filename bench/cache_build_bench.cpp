@@ -1,24 +1,39 @@
-// Builds the photo cache of a generated user whose image library holds N photos and
-// prints photos per second and the peak memory each cached photo costs.
+// The cache build against the JPEG decoder: builds the photo cache of a generated user and
+// prints every figure beside F (libjpeg-turbo's smallest-scale decode plus a box filter, one
+// thread) and F_T (the same on T threads), measured in the same run on the same streams.
 //
-//   cache_build_bench [--photos N] [--size WxH]
+//   cache_build_bench [--photos N] [--size WxH] [--store imagelib|photosdb|files] [--jobs T]
 
+#include "bench/JpegReference.h"
 #include "cache/PhotoCache.h"
 #include "tools/sampledata/SampleData.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 using namespace pictarn;
 
 namespace {
+
+struct Options {
+    int count = 1000;
+    int width = 640;
+    int height = 480;
+    QString store = QStringLiteral("imagelib");
+    int jobs = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    int repeats = 3;
+};
 
 long peakKiB()
 {
@@ -27,17 +42,45 @@ long peakKiB()
     return usage.ru_maxrss;
 }
 
-// Generation runs in a child process so that its memory does not count against the build.
-bool generate(const QString &userFolder, int count, int width, int height)
+std::vector<tools::SamplePhoto> makePhotos(const Options &options)
+{
+    std::vector<tools::SamplePhoto> photos;
+    const quint32 start = tools::palmSeconds(QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC));
+    for (int i = 0; i < options.count; ++i)
+        photos.push_back({QStringLiteral("Photo_%1.jpg").arg(i, 4, 10, QLatin1Char('0')), start + quint32(i) * 3600,
+                          quint8(i % 4), tools::encodeJpeg(tools::samplePicture(options.width, options.height, quint32(i)), 85)});
+    return photos;
+}
+
+bool writeStore(const QString &user, const Options &options, const std::vector<tools::SamplePhoto> &photos)
+{
+    const QStringList categories = {QStringLiteral("Unfiled"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    if (options.store == QLatin1String("photosdb"))
+        return tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, categories, photos);
+    if (options.store == QLatin1String("files")) {
+        QDir().mkpath(user + QStringLiteral("/Photos"));
+        for (const tools::SamplePhoto &photo : photos) {
+            QFile file(user + QStringLiteral("/Photos/") + photo.name);
+            if (!file.open(QIODevice::WriteOnly) || file.write(photo.stream) != photo.stream.size())
+                return false;
+        }
+        return true;
+    }
+    return tools::writeImageLibrary(user + QStringLiteral("/Backups"), categories, photos);
+}
+
+// Generation runs in a child process, so that its memory does not count against the build;
+// the child also writes the streams for the reference loop.
+bool generate(const QString &user, const QString &streamsFile, const Options &options)
 {
     const pid_t child = fork();
     if (child == 0) {
-        std::vector<tools::SamplePhoto> photos;
-        for (int i = 0; i < count; ++i)
-            photos.push_back({QStringLiteral("Photo %1").arg(i), tools::palmSeconds(QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC)) + quint32(i) * 3600,
-                              quint8(i % 4), tools::encodeJpeg(tools::samplePicture(width, height, quint32(i)), 85)});
-        const bool ok = tools::writeImageLibrary(userFolder + QStringLiteral("/Backups"),
-                                                 {QStringLiteral("Unfiled"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, photos);
+        const std::vector<tools::SamplePhoto> photos = makePhotos(options);
+        QFile out(streamsFile);
+        bool ok = writeStore(user, options, photos) && out.open(QIODevice::WriteOnly);
+        QDataStream stream(&out);
+        for (const tools::SamplePhoto &photo : photos)
+            stream << photo.stream;
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -45,56 +88,115 @@ bool generate(const QString &userFolder, int count, int width, int height)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+struct BuildRun {
+    double seconds = 0;
+    int cached = 0;
+    int invalid = 0;
+    qint64 jpegBytes = 0;
+};
+
+BuildRun build(const QString &user, int jobs)
+{
+    PhotoCache cache;
+    cache.setJobs(jobs);
+    cache.clear();
+    QElapsedTimer timer;
+    timer.start();
+    BuildRun run;
+    run.invalid = cache.cachePhotosInUserFolder(user);
+    run.seconds = timer.nsecsElapsed() / 1e9;
+    run.cached = cache.photoCount();
+    for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
+        run.jpegBytes += photo->jpegSize();
+    return run;
+}
+
+double best(int repeats, const std::function<double()> &measure)
+{
+    double fastest = 1e30;
+    for (int i = 0; i < repeats; ++i)
+        fastest = std::min(fastest, measure());
+    return fastest;
+}
+
+Options parse(const QStringList &args)
+{
+    Options options;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString &key = args[i], &value = args[i + 1];
+        if (key == QLatin1String("--photos"))
+            options.count = value.toInt();
+        else if (key == QLatin1String("--store"))
+            options.store = value;
+        else if (key == QLatin1String("--jobs"))
+            options.jobs = std::max(1, value.toInt());
+        else if (key == QLatin1String("--repeats"))
+            options.repeats = std::max(1, value.toInt());
+        else if (key == QLatin1String("--size")) {
+            const QStringList parts = value.split(QLatin1Char('x'));
+            if (parts.size() == 2) {
+                options.width = parts[0].toInt();
+                options.height = parts[1].toInt();
+            }
+        }
+    }
+    return options;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int count = 1000, width = 640, height = 480;
-    const QStringList args = QCoreApplication::arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--photos"))
-            count = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--size")) {
-            const QStringList parts = args[i + 1].split(QLatin1Char('x'));
-            if (parts.size() == 2) {
-                width = parts[0].toInt();
-                height = parts[1].toInt();
-            }
-        }
-    }
+    const Options options = parse(QCoreApplication::arguments());
     QTemporaryDir root;
     const QString user = root.filePath(QStringLiteral("Bench"));
-    if (!generate(user, count, width, height)) {
+    const QString streamsFile = root.filePath(QStringLiteral("streams.bin"));
+    if (!generate(user, streamsFile, options)) {
         std::fprintf(stderr, "cache_build_bench: could not write the sample user\n");
         return 1;
     }
     rebuildImportableImageTypes();
 
-    // An empty build first, so that the libraries and codecs are loaded before measuring.
+    // An empty build first, so that libraries and codecs are loaded before anything is measured.
     {
         QTemporaryDir empty;
         PhotoCache warmup;
         warmup.clear();
         warmup.cachePhotosInUserFolder(empty.path());
     }
-    const long before = peakKiB();
-    PhotoCache cache;
-    cache.clear();
-    QElapsedTimer timer;
-    timer.start();
-    const int invalid = cache.cachePhotosInUserFolder(user);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    const long after = peakKiB();
+    const long emptyPeak = peakKiB();
+    const BuildRun first = build(user, 1); // the memory figure comes from this first build
+    const long buildPeak = peakKiB();
 
-    qint64 jpegBytes = 0;
-    for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
-        jpegBytes += photo->jpegSize();
-    const int cached = cache.photoCount();
-    const double perPhotoKiB = cached ? (double(after - before) - jpegBytes / 1024.0) / cached : 0;
-    std::printf("photos: %d cached, %d unreadable, %dx%d\n", cached, invalid, width, height);
-    std::printf("build: %.3f s, %.1f photos/s\n", seconds, cached / seconds);
+    std::vector<QByteArray> streams;
+    {
+        QFile in(streamsFile);
+        in.open(QIODevice::ReadOnly);
+        QDataStream stream(&in);
+        while (!stream.atEnd()) {
+            QByteArray bytes;
+            stream >> bytes;
+            streams.push_back(bytes);
+        }
+    }
+    const int T = options.jobs;
+    const double f1 = best(options.repeats, [&] { return bench::referenceSeconds(streams, 1); });
+    const double fT = best(options.repeats, [&] { return bench::referenceSeconds(streams, T); });
+    const double p1 = best(options.repeats, [&] { return build(user, 1).seconds; });
+    const double pT = best(options.repeats, [&] { return build(user, T).seconds; });
+    streams.clear();
+
+    const double perPhotoKiB = first.cached
+        ? (double(buildPeak - emptyPeak) - double(first.jpegBytes) / 1024.0) / first.cached : 0;
+    std::printf("%d photos %dx%d in %s: %d cached, %d unreadable, T = %d\n", options.count, options.width,
+                options.height, qPrintable(options.store), first.cached, first.invalid, T);
+    std::printf("F     (reference, 1 thread)  %8.3f s\n", f1);
+    std::printf("F_T   (reference, %d threads) %8.3f s\n", T, fT);
+    std::printf("build (1 thread)             %8.3f s  %6.0f photos/s  %.2f x F\n", p1, options.count / p1, p1 / f1);
+    std::printf("build (%d threads)            %8.3f s  %6.0f photos/s  %.2f x F_T  %.2f x faster than 1 thread\n",
+                T, pT, options.count / pT, pT / fT, p1 / pT);
     std::printf("memory: %.1f KiB JPEG per photo, %.1f KiB beyond the JPEG bytes per photo\n",
-                cached ? jpegBytes / 1024.0 / cached : 0.0, perPhotoKiB);
-    return invalid == 0 && cached == count ? 0 : 1;
+                first.cached ? first.jpegBytes / 1024.0 / first.cached : 0.0, perPhotoKiB);
+    return first.invalid == 0 && first.cached == options.count ? 0 : 1;
 }

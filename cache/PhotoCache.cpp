@@ -1,5 +1,7 @@
 #include "cache/PhotoCache.h"
 
+#include "cache/OrderedParallel.h"
+#include "presentation/DateText.h"
 #include "records/Failure.h"
 #include "records/Log.h"
 #include "records/PalmDB.h"
@@ -84,6 +86,7 @@ PhotoProperties ownCategoryNames(const QStringList &blockNames)
 
 PhotoCache::PhotoCache(CacheObserver *observer)
     : m_observer(observer)
+    , m_jobs(defaultJobs())
 {
 }
 
@@ -107,6 +110,7 @@ void PhotoCache::appendPhoto(CachedPhotoPtr photo)
 
 int PhotoCache::cachePhotosInUserFolder(const QString &userFolder)
 {
+    const DateFormatsSnapshot formats;
     m_categoryNames.clear();
     const StorageMap map = DetectPhotosStorage(userFolder);
     int invalid = 0;
@@ -138,30 +142,53 @@ void PhotoCache::mergeCategoryNames(const PalmDB &db)
         m_observer->reloadCategoryPopup();
 }
 
+namespace {
+
+// What reading one database record gave: nothing (empty data), a record, or a failure.
+struct RecordResult {
+    bool skipped = false;
+    CachedPhotoPtr photo;
+    PhotoLog log;
+    std::optional<QString> failure;
+};
+
+} // namespace
+
 int PhotoCache::loadRecords(const PalmDB &recordDB, const RecordLoader &load)
 {
     int invalid = 0;
-    const quint32 count = recordDB.numRecords();
-    for (quint32 i = 0; i < count; ++i) {
-        progress(int(i + 1), int(count));
-        PhotoLog lines;
+    const int count = int(recordDB.numRecords());
+    const std::function<RecordResult(int)> work = [&](int i) {
+        RecordResult result;
         try {
-            const PalmRecord record = recordDB.recordAtIndex(i);
+            const PalmRecord record = recordDB.recordAtIndex(quint32(i));
             if (record.data().isEmpty())
-                continue;
-            CachedPhotoPtr photo = load(record, &lines);
-            flushLog(lines);
-            if (!photo || photo->invalid())
-                ++invalid;
+                result.skipped = true;
             else
-                appendPhoto(std::move(photo));
+                result.photo = load(record, &result.log);
         } catch (const std::exception &error) {
-            flushLog(lines);
-            qCWarning(lcPictarn).noquote()
-                << QStringLiteral("Exception raised while loading a photo in the cache: %1").arg(failureText(error));
-            ++invalid;
+            result.failure = failureText(error);
+        } catch (...) {
+            result.failure = QStringLiteral("unknown failure");
         }
-    }
+        return result;
+    };
+    const std::function<void(int, RecordResult &)> commit = [&](int i, RecordResult &result) {
+        progress(i + 1, count);
+        flushLog(result.log);
+        if (result.skipped)
+            return;
+        if (result.failure) {
+            qCWarning(lcPictarn).noquote()
+                << QStringLiteral("Exception raised while loading a photo in the cache: %1").arg(*result.failure);
+            ++invalid;
+        } else if (!result.photo || result.photo->invalid()) {
+            ++invalid;
+        } else {
+            appendPhoto(std::move(result.photo));
+        }
+    };
+    runOrdered(count, m_jobs, work, commit);
     return invalid;
 }
 
@@ -209,16 +236,24 @@ int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupF
     return invalid;
 }
 
-int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames)
+namespace {
+
+struct FileTask {
+    QString path;
+    QString category;
+};
+
+// Lists the image files of a folder tree in walk order and chooses each folder's category
+// name at its first image file.
+void collectImageFiles(const QString &path, QStringList &categoryNames, std::vector<FileTask> &tasks)
 {
     if (!QFileInfo(path).isDir())
-        return 0;
-    int invalid = 0;
+        return;
     QString category; // chosen at the folder's first image file
     for (const QString &name : listFolder(path)) {
         const QString entry = childPath(path, name);
         if (isFolderNoFollow(entry)) {
-            invalid += CachePhotosFromPath(entry, cache, categoryNames);
+            collectImageFiles(entry, categoryNames, tasks);
             continue;
         }
         if (!isImportableImageFile(name))
@@ -231,16 +266,40 @@ int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &cate
             category = candidate;
             categoryNames.append(category);
         }
-        try {
-            CachedPhotoPtr photo = CachedPhoto::fromImageFile(entry, category);
-            if (!photo || photo->invalid())
-                ++invalid;
-            else
-                cache.push_back(std::move(photo));
-        } catch (...) {
-            // A file that fails this way is skipped without a count.
-        }
+        tasks.push_back({entry, category});
     }
+}
+
+struct FileResult {
+    bool failed = false;
+    CachedPhotoPtr photo;
+};
+
+} // namespace
+
+int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs)
+{
+    std::vector<FileTask> tasks;
+    collectImageFiles(path, categoryNames, tasks);
+    int invalid = 0;
+    const std::function<FileResult(int)> work = [&](int i) {
+        FileResult result;
+        try {
+            result.photo = CachedPhoto::fromImageFile(tasks[size_t(i)].path, tasks[size_t(i)].category);
+        } catch (...) {
+            result.failed = true; // a file that fails this way is skipped without a count
+        }
+        return result;
+    };
+    const std::function<void(int, FileResult &)> commit = [&](int, FileResult &result) {
+        if (result.failed)
+            return;
+        if (!result.photo || result.photo->invalid())
+            ++invalid;
+        else
+            cache.push_back(std::move(result.photo));
+    };
+    runOrdered(int(tasks.size()), jobs, work, commit);
     return invalid;
 }
 
@@ -252,7 +311,7 @@ int PhotoCache::cachePhotos_files(const QString &photosFolder)
         progress(0, 0);
         if (!m_cachedPhotos)
             m_cachedPhotos = PhotoList();
-        invalid = CachePhotosFromPath(photosFolder, *m_cachedPhotos, names);
+        invalid = CachePhotosFromPath(photosFolder, *m_cachedPhotos, names, m_jobs);
         if (m_observer)
             m_observer->hideCacheProgress();
     } catch (const std::exception &error) {

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -23,6 +24,11 @@ class PhotoCache
 {
 public:
     explicit PhotoCache(CacheObserver *observer = nullptr);
+
+    // How many photos are decoded at once; the records, log lines and progress reports come
+    // out in the same order whatever the number.
+    void setJobs(int jobs) { m_jobs = std::max(1, jobs); }
+    int jobs() const { return m_jobs; }
 
     // Empties the cache (a new, empty list) as a build does first.
     void clear();
@@ -50,6 +56,7 @@ private:
     void progress(int current, int total);
 
     CacheObserver *m_observer;
+    int m_jobs;
     std::optional<PhotoList> m_cachedPhotos;
     QStringList m_categoryNames;
 };
@@ -63,6 +70,6 @@ PhotoProperties ownCategoryNames(const QStringList &blockNames);
 
 // Walks one folder and its sub-folders: appends photo records to `cache` and new folder
 // category names to `categoryNames`; returns the invalid count of the walk.
-int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames);
+int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs = 1);
 
 } // namespace pictarn

@@ -1,5 +1,6 @@
 // pictarn-cli: the photo cache and the HotSync users from a terminal.
 
+#include "cache/OrderedParallel.h"
 #include "cache/PhotoCache.h"
 #include "cache/PhotoStorage.h"
 #include "cli/TerminalProgress.h"
@@ -117,8 +118,15 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
         return ExitNotFound;
     }
     const std::optional<QUrl> folder = manager.userDirectory(user->id);
+    bool jobsOk = true;
+    const int jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt(&jobsOk) : defaultJobs();
+    if (!jobsOk || jobs < 1) {
+        err() << "pictarn-cli: --jobs takes a number of 1 or more\n";
+        return ExitUsage;
+    }
     TerminalProgress progress(stderr);
     PhotoCache cache(&progress);
+    cache.setJobs(jobs);
     cache.clear();
     int invalid = 0;
     if (folder && folder->isLocalFile())
@@ -181,6 +189,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("sort"), QStringLiteral("Sort by capture date (the default) or by name."),
          QStringLiteral("date|name"), QStringLiteral("date")},
         {QStringLiteral("ascending"), QStringLiteral("Oldest or A first instead of newest or Z first.")},
+        {QStringLiteral("jobs"), QStringLiteral("Decode this many photos at once (default: the cores, at most 8)."),
+         QStringLiteral("n")},
     });
     if (!parser.parse(QCoreApplication::arguments())) {
         err() << "pictarn-cli: " << parser.errorText() << "\nTry pictarn-cli --help.\n";

@@ -28,11 +28,12 @@ public:
 
     // Moves the top of r down so that two lines of lineHeight sit centred in it; no rounding.
     static QRectF centerTextRect(const QRectF &r, qreal lineHeight);
-    // Where a thumbnail of the given size goes in the cell: centred vertically, rounded down.
+    // Where a thumbnail of the given size goes in the cell: centred vertically, rounded toward larger y.
     static QPointF thumbnailTopLeft(const QRectF &cell, const QSizeF &thumb);
     // The rectangle the text lines start in; an empty thumb means there is no image part.
     static QRectF textRect(const QRectF &cell, const QSizeF &thumb, qreal lineHeight);
-    // The line height the text is laid out with.
+    // The line height the text is laid out with: the font's line spacing. paint() measures it
+    // on the painter's device, so that it matches the glyphs drawn there.
     static qreal lineHeight(const QFont &font);
 
 private:

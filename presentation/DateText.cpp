@@ -1,5 +1,7 @@
 #include "presentation/DateText.h"
 
+#include <mutex>
+
 #include <QSettings>
 
 #include <cstdlib>
@@ -245,16 +247,50 @@ QString formatCalendarDate(const QString &format, const QDateTime &date, const Q
     return formatInZone(format, local, locale);
 }
 
-QString shortDateTimeString(const QDateTime &date)
+namespace {
+
+// The formats held by the innermost live DateFormatsSnapshot, shared by every thread.
+std::mutex snapshotMutex;
+int snapshotDepth = 0;
+QString snapshotFormat;
+
+QString userShortDateTimeFormat()
+{
+    {
+        std::lock_guard lock(snapshotMutex);
+        if (snapshotDepth > 0)
+            return snapshotFormat;
+    }
+    return shortDateTimeFormat(userShortDateFormat(), userTimeFormat());
+}
+
+} // namespace
+
+DateFormatsSnapshot::DateFormatsSnapshot()
 {
     const QString format = shortDateTimeFormat(userShortDateFormat(), userTimeFormat());
+    std::lock_guard lock(snapshotMutex);
+    if (snapshotDepth++ == 0)
+        snapshotFormat = format;
+}
+
+DateFormatsSnapshot::~DateFormatsSnapshot()
+{
+    std::lock_guard lock(snapshotMutex);
+    if (--snapshotDepth == 0)
+        snapshotFormat.clear();
+}
+
+QString shortDateTimeString(const QDateTime &date)
+{
+    const QString format = userShortDateTimeFormat();
     return formatCalendarDate(format, date, QTimeZone::systemTimeZone(), QLocale());
 }
 
 QString shortDateTimeStringWithTimeZone(const QDateTime &date, const QTimeZone &zone)
 {
     // The C locale carries the default English names and AM/PM.
-    const QString format = shortDateTimeFormat(userShortDateFormat(), userTimeFormat());
+    const QString format = userShortDateTimeFormat();
     return formatCalendarDate(format, date, zone, QLocale::c());
 }
 

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <cstring>
@@ -94,6 +95,10 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Every open database gets a number of its own, so a window read for one is never taken
+// for another that happens to live at the same address later.
+std::atomic<quint64> nextDatabaseSerial{1};
+
 // Reads exactly `length` bytes at `offset`, or fails.
 bool readFully(int fd, char *buffer, qint64 length, qint64 offset)
 {
@@ -124,6 +129,7 @@ std::shared_ptr<PalmDB> PalmDB::dbWithFile(const QString &path)
 {
     std::shared_ptr<PalmDB> db(new PalmDB);
     db->m_origin = path;
+    db->m_serial = nextDatabaseSerial++;
     db->m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (db->m_fd < 0)
         throw invalidDatabase(path, QStringLiteral("cannot be opened (%1)").arg(systemError(errno)));
@@ -163,6 +169,22 @@ void PalmDB::checkFileSize() const
                                             .arg(m_fileSize).arg(HeaderSize));
 }
 
+namespace {
+
+// Small records (image library pieces, catalogue entries) lie one after the other: each
+// thread keeps one window of the file it read last, so a chain costs one read, not dozens.
+constexpr qint64 ReadWindowSize = 256 * 1024;
+constexpr qint64 WindowedReadLimit = 32 * 1024;
+
+struct ReadWindow {
+    quint64 serial = 0;
+    qint64 start = 0;
+    QByteArray bytes;
+};
+thread_local ReadWindow readWindow;
+
+} // namespace
+
 QByteArray PalmDB::readRange(qint64 offset, qint64 length) const
 {
     if (offset < 0 || length < 0 || offset > m_fileSize - length)
@@ -170,6 +192,22 @@ QByteArray PalmDB::readRange(qint64 offset, qint64 length) const
                                             .arg(length).arg(offset).arg(m_fileSize));
     if (m_fd < 0)
         return m_bytes.mid(offset, length);
+    if (length <= WindowedReadLimit) {
+        ReadWindow &window = readWindow;
+        const bool inside = window.serial == m_serial && offset >= window.start
+            && offset + length <= window.start + window.bytes.size();
+        if (!inside) {
+            const qint64 size = std::min(ReadWindowSize, m_fileSize - offset);
+            window.serial = 0;
+            window.bytes.resize(qsizetype(size));
+            if (!readFully(m_fd, window.bytes.data(), size, offset))
+                throw invalidDatabase(m_origin, QStringLiteral("cannot be read at offset %1 (it changed or shrank while open)")
+                                                    .arg(offset));
+            window.serial = m_serial;
+            window.start = offset;
+        }
+        return window.bytes.mid(offset - window.start, length);
+    }
     QByteArray bytes(qsizetype(length), Qt::Uninitialized);
     if (!readFully(m_fd, bytes.data(), length, offset))
         throw invalidDatabase(m_origin, QStringLiteral("cannot be read at offset %1 (it changed or shrank while open)")

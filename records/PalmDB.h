@@ -103,6 +103,7 @@ private:
     QString m_origin;
     QByteArray m_bytes;   // the whole database, or for a file only its header and record list
     int m_fd = -1;        // the open file, when reading from one
+    quint64 m_serial = 0; // tells this file's read window from any other's
     qint64 m_fileSize = 0;
     quint16 m_recordCount = 0;
     QByteArray m_rawName;

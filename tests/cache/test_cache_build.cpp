@@ -209,3 +209,48 @@ TEST(CacheBuild, NoStoresGiveAnEmptyCache)
 }
 
 } // namespace
+
+namespace {
+
+// Everything a build leaves behind that the user can see, in order.
+QStringList buildTranscript(const QString &user, int jobs)
+{
+    RecordingObserver observer;
+    PhotoCache cache(&observer);
+    cache.setJobs(jobs);
+    cache.clear();
+    LogCapture log;
+    const int invalid = cache.cachePhotosInUserFolder(user);
+    QStringList transcript = observer.events + log.lines() + cache.categoryNames();
+    transcript.append(QStringLiteral("invalid %1").arg(invalid));
+    for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
+        transcript.append(QStringLiteral("%1|%2|%3|%4|%5").arg(photo->imageListName(), photo->category())
+                              .arg(photo->jpegSize()).arg(photo->imageSize().width()).arg(int(photo->store())));
+    return transcript;
+}
+
+TEST(ParallelBuild, GivesTheOneThreadBuildsRecordsLogsAndProgressInOrder)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    std::vector<tools::SamplePhoto> library, catalogue;
+    for (int i = 0; i < 40; ++i) {
+        QByteArray stream = makeJpeg(40 + i, 30);
+        if (i % 7 == 3)
+            stream = QByteArray(300 + i, 'x'); // unreadable
+        library.push_back({QStringLiteral("lib%1").arg(i), 3000000000u + quint32(i), quint8(i % 3), stream});
+        catalogue.push_back({QStringLiteral("cat%1.jpg").arg(i), 3100000000u - quint32(i), quint8(i % 2),
+                             i % 9 == 4 ? QByteArray(200, 'y') : makeJpeg(30, 20 + i)});
+    }
+    ASSERT_TRUE(tools::writeImageLibrary(user + QStringLiteral("/Backups"), {QStringLiteral("Unfiled"), QStringLiteral("A"), QStringLiteral("B")}, library));
+    ASSERT_TRUE(tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, {QStringLiteral("Unfiled"), QStringLiteral("Z")}, catalogue));
+    for (int i = 0; i < 25; ++i)
+        root.writeFile(QStringLiteral("u/Photos/%1/f%2.jpg").arg(i % 4).arg(i), i % 6 == 0 ? QByteArray("bad") : makeJpeg(20, 20 + i));
+
+    const QStringList serial = buildTranscript(user, 1);
+    ASSERT_GT(serial.size(), 100);
+    for (const int jobs : {2, 4, 8})
+        EXPECT_EQ(buildTranscript(user, jobs), serial) << jobs << " jobs";
+}
+
+} // namespace

@@ -86,6 +86,14 @@ TEST_F(Cli, CategorySortAndDirection)
     EXPECT_TRUE(run.lines[2].startsWith(QStringLiteral("Waves.jpg\tBeach\t\t")));
     EXPECT_TRUE(run.lines[2].endsWith(QStringLiteral("\t480\t640\tfile")));
 
+    // One job gives the same lines as many.
+    const CliRun serial = runCli(rooted({QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Bob Zire"),
+                                         QStringLiteral("--jobs"), QStringLiteral("1")}));
+    const CliRun parallel = runCli(rooted({QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Bob Zire"),
+                                           QStringLiteral("--jobs"), QStringLiteral("6")}));
+    EXPECT_EQ(serial.lines, parallel.lines);
+    EXPECT_EQ(serial.exitCode, 0);
+
     // By ID works as by name; the default date order puts plain files (time 0) first.
     const QString id = runCli(rooted({QStringLiteral("users")})).lines[1].section(QLatin1Char('\t'), 0, 0);
     const CliRun byId = runCli(rooted({QStringLiteral("photos"), QStringLiteral("--user"), id}));
@@ -104,6 +112,7 @@ TEST_F(Cli, BadArgumentsFailClearly)
         {{QStringLiteral("photos")}, 2, "needs --user"},
         {{QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Nobody")}, 3, "no HotSync user"},
         {{QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Bob Zire"), QStringLiteral("--sort"), QStringLiteral("size")}, 2, "--sort takes"},
+        {{QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Bob Zire"), QStringLiteral("--jobs"), QStringLiteral("0")}, 2, "--jobs takes"},
     };
     for (const auto &c : cases) {
         const CliRun run = runCli(rooted(c.arguments));
