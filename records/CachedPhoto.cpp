@@ -7,6 +7,7 @@
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 #include "records/PhotoDecoder.h"
+#include "records/RecentImages.h"
 #include "records/TextUtils.h"
 
 #include <QDebug>
@@ -270,12 +271,22 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
     return photo;
 }
 
+CachedPhoto::~CachedPhoto()
+{
+    if (m_hasImage && m_image.isNull())
+        RecentImages::remove(this);
+}
+
 QImage CachedPhoto::image() const
 {
     if (!m_image.isNull())
         return m_image;
     if (m_hasImage && m_jpegData) {
-        const QImage decoded = decodeImage(*m_jpegData);
+        QImage decoded = RecentImages::find(this);
+        if (decoded.isNull()) {
+            decoded = decodeImage(*m_jpegData);
+            RecentImages::insert(this, decoded);
+        }
         if (!decoded.isNull())
             return decoded;
     }
@@ -329,9 +340,16 @@ int CachedPhoto::compareByCaptureDateAscending(const CachedPhoto &other) const
     return -compareByCaptureDateDescending(other);
 }
 
+const QString &CachedPhoto::foldedName() const
+{
+    // Folded once: sorting a long list by name compares each name many times.
+    std::call_once(m_foldedOnce, [this] { m_foldedName = m_imageName.toCaseFolded(); });
+    return m_foldedName;
+}
+
 int CachedPhoto::compareByCaptureNameAscending(const CachedPhoto &other) const
 {
-    const int result = m_imageName.compare(other.m_imageName, Qt::CaseInsensitive);
+    const int result = foldedName().compare(other.foldedName(), Qt::CaseSensitive);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace pictarn {
@@ -44,10 +45,15 @@ public:
                                                            bool inBackups, const PhotoProperties &properties,
                                                            PhotoLog *log = nullptr);
 
+    ~CachedPhoto();
+    CachedPhoto(const CachedPhoto &) = delete;
+    CachedPhoto &operator=(const CachedPhoto &) = delete;
+
     bool invalid() const { return m_invalid; }
 
     // The decoded photo, or a 320 x 240 placeholder. Handheld photos decode their
-    // stream on request; plain files are read again on every request.
+    // stream on request (the last few stay decoded); plain files are read again on
+    // every request.
     QImage image() const;
     // The 48 x 36 thumbnail, or a placeholder.
     QImage thumbnail() const;
@@ -81,6 +87,7 @@ private:
     void buildListName();
     bool decodeImageLibStream(PhotoLog *log);
     void assembleStream(const PalmDB &imageDB, quint32 firstUID);
+    const QString &foldedName() const;
 
     // The decoded image, kept only for raw bitmaps; JPEG streams decode on request.
     QImage m_image;
@@ -97,6 +104,8 @@ private:
     bool m_invalid = false;
     PhotoStore m_store = PhotoStore::File;
     QSize m_imageSize;
+    mutable std::once_flag m_foldedOnce;
+    mutable QString m_foldedName;
 };
 
 using CachedPhotoPtr = std::shared_ptr<CachedPhoto>;

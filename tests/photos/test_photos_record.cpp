@@ -183,3 +183,23 @@ TEST(Description, NamesTheRecordAndItsImage)
 }
 
 } // namespace
+
+#include "records/RecentImages.h"
+
+namespace {
+
+TEST(RecentImagesKept, AFewDecodedImagesStayAndLeaveWithTheirPhoto)
+{
+    std::vector<CachedPhotoPtr> photos;
+    for (int i = 0; i < RecentImages::MaximumCount + 3; ++i) {
+        photos.push_back(photoAt(3000000000u + quint32(i)));
+        EXPECT_EQ(photos.back()->image().size(), QSize(8, 8));
+    }
+    EXPECT_EQ(RecentImages::count(), RecentImages::MaximumCount);
+    EXPECT_FALSE(RecentImages::find(photos.back().get()).isNull());
+    EXPECT_TRUE(RecentImages::find(photos.front().get()).isNull());
+    photos.clear();
+    EXPECT_EQ(RecentImages::count(), 0);
+}
+
+} // namespace
