@@ -186,10 +186,12 @@ TEST(CacheBuild, LinksAndUnreadableFilesAreCountedNotFollowed)
     ASSERT_EQ(::mkfifo(qPrintable(photos + QStringLiteral("/pipe.jpg")), 0600), 0);
     root.writeFile(QStringLiteral("u/Photos/empty.jpg"), QByteArray());
     int expectedInvalid = 3; // self.jpg, pipe.jpg, empty.jpg
-    if (::geteuid() != 0) {
+    if (::geteuid() != 0) { // root reads everything
         const QString locked = root.writeFile(QStringLiteral("u/Photos/locked.jpg"), makeJpeg(8, 8));
         QFile::setPermissions(locked, QFileDevice::Permissions());
         ++expectedInvalid;
+        root.writeFile(QStringLiteral("u/Photos/Closed/inside.jpg"), makeJpeg(8, 8));
+        QFile::setPermissions(photos + QStringLiteral("/Closed"), QFileDevice::Permissions()); // listed as empty
     }
     PhotoCache cache;
     cache.clear();

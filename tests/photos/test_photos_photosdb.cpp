@@ -139,11 +139,26 @@ TEST(PhotosCatalogue, NameOutsideTheRecordIsInvalid)
     }
 }
 
-TEST(PhotosCatalogue, UnreadableImageFileRaises)
+TEST(PhotosCatalogue, ImageFilesThatAreNoFileStreamsRaise)
 {
     Catalogue catalogue;
     catalogue.root.writeFile(QStringLiteral("user/Photos/Zero.PDB"), QByteArray());
     EXPECT_THROW(catalogue.load(tools::photosCatalogueRecord("Zero.jpg", 0), false), Failure);
+
+    tools::PdbWriter plain; // records without the "DBLK" block header
+    plain.addRecord(makeJpeg(8, 8));
+    ASSERT_TRUE(plain.writeFile(catalogue.folder + QStringLiteral("/Plain.PDB")));
+    EXPECT_THROW(catalogue.load(tools::photosCatalogueRecord("Plain.jpg", 0), false), Failure);
+}
+
+TEST(PhotosCatalogue, TruncatedStreamStillShowsWhatDecodes)
+{
+    Catalogue catalogue;
+    const QByteArray jpeg = makeJpeg(320, 240);
+    catalogue.addImageFile(QStringLiteral("Cut.PDB"), jpeg.left(jpeg.size() * 2 / 3));
+    auto photo = catalogue.load(tools::photosCatalogueRecord("Cut.jpg", 0), false);
+    EXPECT_FALSE(photo->invalid());
+    EXPECT_EQ(photo->imageSize(), QSize(320, 240));
 }
 
 } // namespace
