@@ -1,6 +1,6 @@
 #include "cache/PhotoStorage.h"
 
-#include "hotsync/HSManager.h"
+#include "hotsync/UserDirectory.h"
 #include "records/PalmDB.h"
 #include "records/PathUtils.h"
 
@@ -165,9 +165,9 @@ quint32 countPhotosInUserFolder(const QString &userFolder)
     return total;
 }
 
-quint32 countPhotosForUser(const HSManager &manager, quint32 userID)
+quint32 countPhotosForUser(const UserDirectory &directory, quint32 userID)
 {
-    const std::optional<QUrl> folder = manager.userDirectory(userID);
+    const std::optional<QUrl> folder = directory.userDirectory(userID);
     if (!folder || !folder->isLocalFile())
         return 0;
     return countPhotosInUserFolder(folder->toLocalFile());

@@ -6,7 +6,7 @@
 
 namespace pictarn {
 
-class HSManager;
+class UserDirectory;
 
 // Store kind -> path, for one user folder. A key is present only when its store was found.
 using StorageMap = QMap<QString, QString>;
@@ -40,6 +40,6 @@ quint32 CountPhotosInPath(const QString &path);
 // Photos in every store of a user folder, counted without decoding anything.
 quint32 countPhotosInUserFolder(const QString &userFolder);
 // The same for a HotSync user: 0 when the user has no folder.
-quint32 countPhotosForUser(const HSManager &manager, quint32 userID);
+quint32 countPhotosForUser(const UserDirectory &directory, quint32 userID);
 
 } // namespace pictarn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hotsync/UserDirectory.h"
 #include "hotsynclib/include/pictarn/hotsync.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ namespace pictarn {
 // The one place the program learns about HotSync users. Binds the user-management
 // library (libpictarn-hotsync.so.1) at run time; every operation has a neutral answer
 // for a missing library, a missing entry point or a failing call.
-class HSManager
+class HSManager : public UserDirectory
 {
 public:
     // The process-wide instance, made and bound on first use.
@@ -22,7 +23,7 @@ public:
     // Binds the library at `libraryPath` (a file name or a path, as dlopen takes it).
     // A failed load logs "Couldn't open HotSyncLibPPC: error %d (%s)" once.
     explicit HSManager(const QString &libraryPath);
-    ~HSManager();
+    ~HSManager() override;
     HSManager(const HSManager &) = delete;
     HSManager &operator=(const HSManager &) = delete;
 
@@ -34,16 +35,16 @@ public:
     bool allHSMCallsFound() const;
 
     quint32 getHSMVersion() const;
-    int countUsers() const;
-    quint32 getUserID(int index) const;
+    int countUsers() const override;
+    quint32 getUserID(int index) const override;
     std::optional<QString> getUserName(int index) const;
-    std::optional<QString> getUserNameByID(quint32 userID) const;
+    std::optional<QString> getUserNameByID(quint32 userID) const override;
     bool isUserInstalled(quint32 userID) const;
     bool isUserProfile(quint32 userID) const;
-    std::optional<QUrl> userDirectory(quint32 userID) const;
+    std::optional<QUrl> userDirectory(quint32 userID) const override;
     std::optional<QUrl> userInstallDirectory(quint32 userID) const;
     std::optional<QUrl> userInstallDirectory(quint32 userID, int slot) const;
-    quint32 getCurrentUserID() const;
+    quint32 getCurrentUserID() const override;
     std::optional<QStringList> getSlotInstallLocations(quint32 userID) const;
 
 private:

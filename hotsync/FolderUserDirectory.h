@@ -1,0 +1,40 @@
+#pragma once
+
+#include "hotsync/UserDirectory.h"
+
+#include <QStringList>
+
+namespace pictarn {
+
+// The users of a folder the user chose: a users root (one sub-folder per user, hidden
+// folders left out, in name order) or a single user's folder (one that holds a Backups,
+// Backup or Photos folder). IDs are the same as the HotSync library gives: the CRC-32 of
+// the name's UTF-8 bytes, never 0. Nothing is cached: every call looks at the folder again.
+class FolderUserDirectory : public UserDirectory
+{
+public:
+    explicit FolderUserDirectory(QString folder);
+
+    const QString &folder() const { return m_folder; }
+    // True when the folder is itself one user's folder.
+    static bool isUserFolder(const QString &folder);
+    static quint32 userIDForName(const QString &name);
+
+    int countUsers() const override;
+    quint32 getUserID(int index) const override;
+    std::optional<QString> getUserNameByID(quint32 userID) const override;
+    quint32 getCurrentUserID() const override;
+    std::optional<QUrl> userDirectory(quint32 userID) const override;
+
+private:
+    struct User {
+        QString name;
+        QString folder;
+    };
+    QList<User> users() const;
+    std::optional<User> findUser(quint32 userID) const;
+
+    QString m_folder;
+};
+
+} // namespace pictarn

@@ -1,0 +1,62 @@
+#include "hotsync/FolderUserDirectory.h"
+#include "hotsync/HSManager.h"
+#include "tests/hotsync/ScopedEnv.h"
+#include "tests/testutils/testutils.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace pictarn;
+using namespace pictarn::testing;
+
+namespace {
+
+QStringList namesOf(const UserDirectory &directory)
+{
+    QStringList names;
+    for (int i = 0; i < directory.countUsers(); ++i)
+        names.append(directory.getUserNameByID(directory.getUserID(i)).value_or(QStringLiteral("?")));
+    return names;
+}
+
+TEST(HotSyncFolder, AUsersRootListsAsTheLibraryListsIt)
+{
+    TempHotSyncRoot root;
+    for (const char *name : {"Zoë", "Anna Treo", "bob", ".hidden"})
+        root.userFolder(QString::fromUtf8(name));
+    root.writeFile(QStringLiteral("notes.txt"), "x");
+    const QString older = root.userFolder(QStringLiteral("bob"));
+    std::filesystem::last_write_time(older.toStdString(), std::filesystem::file_time_type::clock::now() + std::chrono::hours(24));
+
+    FolderUserDirectory directory(root.path());
+    ScopedEnv env("PICTARN_HOTSYNC_ROOT", qPrintable(root.path()));
+    HSManager library(QStringLiteral(HOTSYNC_LIBRARY));
+    EXPECT_EQ(namesOf(directory), (QStringList{QStringLiteral("Anna Treo"), QStringLiteral("Zoë"), QStringLiteral("bob")}));
+    EXPECT_EQ(namesOf(directory), namesOf(library));
+    for (int i = 0; i < directory.countUsers(); ++i)
+        EXPECT_EQ(directory.getUserID(i), library.getUserID(i));
+    EXPECT_EQ(directory.getUserNameByID(0), std::optional<QString>(QStringLiteral("bob")));
+    EXPECT_EQ(directory.getCurrentUserID(), library.getCurrentUserID());
+    EXPECT_EQ(directory.userDirectory(directory.getUserID(0))->toLocalFile(), root.path() + QStringLiteral("/Anna Treo"));
+    EXPECT_FALSE(directory.userDirectory(12345).has_value());
+}
+
+TEST(HotSyncFolder, AUserFolderIsItsOnlyUser)
+{
+    TempHotSyncRoot root;
+    root.makeFolder(QStringLiteral("Carol/Backup"));
+    FolderUserDirectory directory(root.path() + QStringLiteral("/Carol"));
+    ASSERT_EQ(directory.countUsers(), 1);
+    EXPECT_EQ(directory.getUserNameByID(directory.getUserID(0)), std::optional<QString>(QStringLiteral("Carol")));
+    EXPECT_EQ(directory.userDirectory(directory.getCurrentUserID())->toLocalFile(), root.path() + QStringLiteral("/Carol"));
+
+    FolderUserDirectory missing(root.path() + QStringLiteral("/nowhere"));
+    EXPECT_EQ(missing.countUsers(), 0);
+    EXPECT_EQ(missing.getCurrentUserID(), 0u);
+}
+
+} // namespace
