@@ -3,6 +3,7 @@
 #include "browser/MainWindowController.h"
 #include "export/PhotosTableView.h"
 #include "presentation/Translations.h"
+#include "records/ImageExt.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -58,6 +59,9 @@ int main(int argc, char *argv[])
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
     parser.process(app);
+
+    // Thumbnails as sharp as the screen: 48 x 36 points at its pixel density.
+    pictarn::setThumbnailDevicePixelRatio(app.devicePixelRatio());
 
     pictarn::AppController controller;
     controller.newDocument();

@@ -178,7 +178,8 @@ bool CachedPhoto::decodeImageLibStream(PhotoLog *)
             return false;
         m_image = bitmap;
         m_rebuildJPEGFromImage = true;
-        setThumbnailFrom(bitmap.size(), scaledImageWithSize(bitmap, ThumbnailSize, ThumbnailSize));
+        setThumbnailFrom(bitmap.size(), scaledImageWithSize(bitmap, QSizeF(bitmap.size()), ThumbnailSize, ThumbnailSize,
+                                                            thumbnailDevicePixelRatio()));
         return true;
     }
     return false;

@@ -6,6 +6,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace pictarn {
@@ -54,11 +56,27 @@ QRectF scaledImageRect(const QSizeF &imageSize, const QSizeF &box)
     return QRectF(x, y, iw, ih);
 }
 
-QImage scaledImageWithSize(const QImage &source, const QSizeF &fullSize, const QSizeF &box,
-                           const QSizeF &canvas)
+namespace {
+std::atomic<double> thumbnailRatio{1.0};
+}
+
+void setThumbnailDevicePixelRatio(qreal ratio)
 {
-    QImage result(std::max(1, int(std::ceil(canvas.width()))), std::max(1, int(std::ceil(canvas.height()))),
+    thumbnailRatio = std::clamp(double(ratio), 1.0, 4.0);
+}
+
+qreal thumbnailDevicePixelRatio()
+{
+    return thumbnailRatio;
+}
+
+QImage scaledImageWithSize(const QImage &source, const QSizeF &fullSize, const QSizeF &box,
+                           const QSizeF &canvas, qreal devicePixelRatio)
+{
+    const qreal ratio = std::max<qreal>(1.0, devicePixelRatio);
+    QImage result(std::max(1, int(std::ceil(canvas.width() * ratio))), std::max(1, int(std::ceil(canvas.height() * ratio))),
                   QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(ratio);
     result.fill(Qt::transparent);
     if (source.isNull() || fullSize.isEmpty())
         return result;

@@ -23,9 +23,14 @@ QRectF scaledImageRect(const QSizeF &imageSize, const QSizeF &box);
 QImage scaledImageWithSize(const QImage &image, const QSizeF &box, const QSizeF &canvas);
 
 // The same, for an image decoded at a reduced size: the rectangle is computed from
-// the photo's full size and `source` is drawn into it.
+// the photo's full size and `source` is drawn into it. With a device pixel ratio above 1
+// the canvas has that many more pixels and the same size in points.
 QImage scaledImageWithSize(const QImage &source, const QSizeF &fullSize, const QSizeF &box,
-                           const QSizeF &canvas);
+                           const QSizeF &canvas, qreal devicePixelRatio = 1.0);
+
+// The pixel density thumbnails are made at: the screen's device pixel ratio, 1 by default.
+void setThumbnailDevicePixelRatio(qreal ratio);
+qreal thumbnailDevicePixelRatio();
 
 // The placeholder: a gray box with a black frame and a black cross.
 QImage GrayImage(qreal width, qreal height);

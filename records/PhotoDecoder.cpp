@@ -20,10 +20,11 @@ DecodedThumbnail readThumbnail(QImageReader &reader)
     DecodedThumbnail result;
     reader.setAllocationLimit(AllocationLimitMB);
     const QSize declared = reader.size();
+    const qreal ratio = thumbnailDevicePixelRatio();
     if (declared.isValid() && !declared.isEmpty()) {
         const QRectF target = scaledImageRect(QSizeF(declared), ThumbnailSize);
-        const QSize decodeSize(std::max(1, int(std::ceil(target.width()))),
-                               std::max(1, int(std::ceil(target.height()))));
+        const QSize decodeSize(std::max(1, int(std::ceil(target.width() * ratio))),
+                               std::max(1, int(std::ceil(target.height() * ratio))));
         if (decodeSize.width() < declared.width() || decodeSize.height() < declared.height()) {
             reader.setScaledSize(decodeSize);
             reader.setQuality(75);
@@ -34,7 +35,7 @@ DecodedThumbnail readThumbnail(QImageReader &reader)
         return result;
     result.ok = true;
     result.fullSize = declared.isValid() && !declared.isEmpty() ? declared : decoded.size();
-    result.thumbnail = scaledImageWithSize(decoded, QSizeF(result.fullSize), ThumbnailSize, ThumbnailSize);
+    result.thumbnail = scaledImageWithSize(decoded, QSizeF(result.fullSize), ThumbnailSize, ThumbnailSize, ratio);
     return result;
 }
 

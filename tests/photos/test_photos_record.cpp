@@ -203,3 +203,25 @@ TEST(RecentImagesKept, AFewDecodedImagesStayAndLeaveWithTheirPhoto)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ThumbnailScaling, HighDensityKeepsThePointSizeAndPlacement)
+{
+    QImage red(100, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QImage thumb = scaledImageWithSize(red, QSizeF(100, 20), ThumbnailSize, ThumbnailSize, 2.0);
+    EXPECT_EQ(thumb.size(), QSize(96, 72));
+    EXPECT_EQ(thumb.deviceIndependentSize(), QSizeF(48, 36));
+    EXPECT_EQ(thumb.pixelColor(48, 36), QColor(Qt::red));     // (24, 18) in points
+    EXPECT_EQ(qAlpha(thumb.pixel(48, 25)), 0);                // above 13.2 points
+    EXPECT_EQ(thumb.pixelColor(48, 28), QColor(Qt::red));     // below 13.2 points
+
+    setThumbnailDevicePixelRatio(2.0);
+    auto photo = photoAt(3000000000u);
+    setThumbnailDevicePixelRatio(1.0);
+    EXPECT_EQ(photo->thumbnail().deviceIndependentSize(), QSizeF(48, 36));
+    EXPECT_EQ(photo->thumbnail().devicePixelRatio(), 2.0);
+}
+
+} // namespace
