@@ -1,0 +1,35 @@
+# The Debian package: one package with everything the install puts down.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pictarn)
+set(CPACK_PACKAGE_VENDOR "Pictarn Developers")
+set(CPACK_PACKAGE_CONTACT "Pictarn Developers <dev@pictarn.invalid>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "photo browser for Palm HotSync folders")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Pictarn finds the camera photos that Palm Treo and Zire handhelds kept in their\n"
+  "HotSync backups (image library databases, Photos databases with their image\n"
+  "files, and plain image files), and shows them in a browser with users,\n"
+  "categories, sorting and a preview. Photos can be saved, exported to a folder,\n"
+  "copied, dragged and printed. The HotSync folder is only ever read.\n"
+  "\n"
+  "The package also holds pictarn-cli, which lists the users and their photos\n"
+  "from a terminal.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pictarn Developers <dev@pictarn.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps sees the linked libraries only: Qt's platform plugins are loaded at
+# run time, and without one the window cannot open. TIFF export needs the image
+# format plugins.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
+# The hotsync library sits in the system library folder: register it with ldconfig.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
