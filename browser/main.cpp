@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
@@ -39,33 +40,67 @@ void takeScreenshot(pictarn::AppController &app, const QString &path)
 
 } // namespace
 
-int main(int argc, char *argv[])
+// --help and --version answer without a display.
+static bool onlyAsksForHelpOrVersion(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Pictarn"));
-    QApplication::setApplicationName(QStringLiteral("Pictarn"));
-    QApplication::setApplicationVersion(QStringLiteral(PICTARN_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("pictarn"));
-    pictarn::installTranslations();
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
 
-    QCommandLineParser parser;
+static QCommandLineParser &commandLine()
+{
+    static QCommandLineParser parser;
+    return parser;
+}
+
+static void describeCommandLine(QCommandLineParser &parser)
+{
     parser.setApplicationDescription(QStringLiteral(
         "Browses the photos kept in Palm HotSync folders.\n"
         "The HotSync users root is $PICTARN_HOTSYNC_ROOT, else ~/Documents/Palm/Users."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Save a picture of the window to <file> and quit."),
-                                        QStringLiteral("file"));
-    parser.addOption(screenshot);
+    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a picture of the window to <file> and quit."),
+                      QStringLiteral("file")});
+}
+
+static void nameApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pictarn"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pictarn"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PICTARN_VERSION));
+}
+
+int main(int argc, char *argv[])
+{
+    if (onlyAsksForHelpOrVersion(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        describeCommandLine(commandLine());
+        commandLine().process(app); // prints and exits
+        return 0;
+    }
+    QApplication app(argc, argv);
+    nameApplication();
+    QApplication::setDesktopFileName(QStringLiteral("io.github.pictarn.Pictarn"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pictarn"), QIcon(QStringLiteral(":/icons/pictarn.svg"))));
+    pictarn::installTranslations();
+
+    QCommandLineParser &parser = commandLine();
+    describeCommandLine(parser);
     parser.process(app);
+    const QString screenshot = parser.value(QStringLiteral("screenshot"));
 
     // Thumbnails as sharp as the screen: 48 x 36 points at its pixel density.
     pictarn::setThumbnailDevicePixelRatio(app.devicePixelRatio());
 
     pictarn::AppController controller;
     controller.newDocument();
-    if (parser.isSet(screenshot))
-        takeScreenshot(controller, parser.value(screenshot));
+    if (!screenshot.isEmpty())
+        takeScreenshot(controller, screenshot);
     return app.exec();
 }
