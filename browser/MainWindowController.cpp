@@ -1,27 +1,49 @@
 #include "browser/MainWindowController.h"
 
+#include "browser/AppController.h"
 #include "browser/PhotoListModel.h"
 #include "browser/ProgressSheet.h"
 #include "browser/UserDefaults.h"
 #include "cache/PhotoStorage.h"
+#include "export/ExportFiles.h"
+#include "export/ExportPopUp.h"
+#include "export/PhotoCopies.h"
 #include "export/PhotoImageView.h"
 #include "export/PhotosTableView.h"
+#include "export/QTGraphicsExportManager.h"
+#include "export/SavePanel.h"
+#include "export/TemporaryFolder.h"
+#include "export/TransferTypes.h"
 #include "hotsync/HSManager.h"
 #include "presentation/CachedPhotoCell.h"
 #include "presentation/InfoText.h"
+#include "records/Log.h"
+#include "records/PathUtils.h"
 
 #include "ui_BrowserWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 #include <QStandardItemModel>
+#include <QUrl>
 
 #include <algorithm>
+#include <exception>
 
 namespace pictarn {
 
@@ -60,6 +82,8 @@ MainWindowController::MainWindowController(QObject *parent)
     m_loadingPanel = new ProgressSheet(m_window.get());
     rebuildImportableImageTypes();
     setUpTable();
+    m_ui->photosList->setTableDelegate(this);
+    buildFileFormatView();
     buildMenus();
 
     connect(m_ui->usersList, &QComboBox::activated, this, [this] { hotsyncUserChanged(); });
@@ -126,8 +150,17 @@ void MainWindowController::buildMenus()
     quit->setMenuRole(QAction::QuitRole);
 
     QMenu *edit = bar->addMenu(qtTrId("EditMenu"));
+    m_copyAction = edit->addAction(qtTrId("CopyPhoto"), this, &MainWindowController::copy);
+    m_copyAction->setShortcut(QKeySequence::Copy);
     QAction *selectAll = edit->addAction(qtTrId("SelectAll"), m_ui->photosList, &QAbstractItemView::selectAll);
     selectAll->setShortcut(QKeySequence::SelectAll);
+    edit->addSeparator();
+    //: The submenu that hands the selected photo to another application
+    m_servicesMenu = edit->addMenu(qtTrId("ServicesMenu"));
+    m_openInImageViewerAction = m_servicesMenu->addAction(qtTrId("ServiceOpenInImageViewer"), this,
+                                                          &MainWindowController::openSelectionInImageViewer);
+    connect(edit, &QMenu::aboutToShow, this, &MainWindowController::updateActions);
+    connect(m_servicesMenu, &QMenu::aboutToShow, this, &MainWindowController::updateActions);
 
     QMenu *help = bar->addMenu(qtTrId("HelpMenu"));
     help->addAction(qtTrId("AboutApp"), this, [this] {
@@ -141,6 +174,8 @@ void MainWindowController::updateActions()
 {
     m_saveSelectionAction->setEnabled(validateSaveSelection());
     m_printAction->setEnabled(!imageView()->image().isNull());
+    m_copyAction->setEnabled(selectedRow() != -1);
+    m_openInImageViewerAction->setEnabled(validRequestorForSendType(TIFFMimeType, QString()) != nullptr);
 }
 
 QComboBox *MainWindowController::usersList() const { return m_ui->usersList; }
@@ -429,8 +464,335 @@ std::vector<CachedPhotoPtr> MainWindowController::selectedItems() const
     return items;
 }
 
+void MainWindowController::buildFileFormatView()
+{
+    m_fileFormatView = std::make_unique<QWidget>();
+    m_fileFormatView->setObjectName(QStringLiteral("fileFormatView"));
+    auto *layout = new QHBoxLayout(m_fileFormatView.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    //: Label of the format pop-up in the save and folder panels
+    auto *label = new QLabel(qtTrId("FileFormatLabel"), m_fileFormatView.get());
+    m_fileFormatPop = new QComboBox(m_fileFormatView.get());
+    m_fileFormatPop->setObjectName(QStringLiteral("fileFormatPop"));
+    m_fileFormatPop->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    label->setBuddy(m_fileFormatPop);
+    layout->addWidget(label);
+    layout->addWidget(m_fileFormatPop);
+    layout->addStretch(1);
+    connect(m_fileFormatPop, &QComboBox::activated, this, [this] { exportFormatChanged(); });
+}
+
+// The pop-up index for a remembered format: the format itself when it is in the list,
+// else the JPEG exporter, else the first.
+int MainWindowController::exportFormatIndex(qint64 remembered) const
+{
+    const QTGraphicsExportManager &manager = QTGraphicsExportManager::sharedManager();
+    if (remembered >= 0 && remembered < manager.count())
+        return int(remembered);
+    if (manager.jpegFormatIndex() >= 0)
+        return manager.jpegFormatIndex();
+    return manager.count() > 0 ? 0 : -1;
+}
+
+const QTGraphicsExportComponent *MainWindowController::chosenExporter() const
+{
+    const QTGraphicsExportManager &manager = QTGraphicsExportManager::sharedManager();
+    const int index = m_fileFormatPop->currentIndex();
+    if (index < 0 || index >= manager.count())
+        return nullptr;
+    return &manager.componentAtIndex(index);
+}
+
+SavePanel *MainWindowController::currentSavePanel() const
+{
+    return m_currentSavePanel;
+}
+
 void MainWindowController::exportSelection()
 {
+    const std::vector<CachedPhotoPtr> items = selectedItems();
+    const QTGraphicsExportManager &manager = QTGraphicsExportManager::sharedManager();
+    qint64 remembered = UserDefaults::integerForKey(UserDefaults::ExportFormat);
+    if (remembered == -1) {
+        remembered = manager.jpegFormatIndex();
+        UserDefaults::setValue(UserDefaults::ExportFormat, int(remembered));
+    }
+    prepareExportPopUpButton(manager, m_fileFormatPop);
+    m_fileFormatPop->setCurrentIndex(exportFormatIndex(remembered));
+    if (!chosenExporter() || (m_currentSavePanel && m_currentSavePanel->isVisible()))
+        return;
+    if (items.size() == 1)
+        showSavePanel(items.front());
+    else if (items.size() > 1)
+        showChooseDirectoryPanel();
+}
+
+void MainWindowController::showSavePanel(const CachedPhotoPtr &photo)
+{
+    auto *panel = new SavePanel(SavePanel::SaveFile, m_window.get());
+    m_currentSavePanel = panel;
+    //: Title of the panel that saves one photo
+    panel->setWindowTitle(qtTrId("SavePanelTitle"));
+    panel->setAccessoryView(m_fileFormatView.get(), nullptr);
+    // The proposed name never names another folder.
+    panel->selectFile(safePathComponent(photo->imageName()));
+    const QTGraphicsExportComponent *exporter = chosenExporter();
+    panel->setRequiredFileType(exporter->extension(), exporter->name());
+    connect(panel, &QDialog::finished, this, [this, panel](int result) {
+        savePanelDidEnd(panel, result);
+        panel->deleteLater();
+    });
+    panel->open();
+}
+
+void MainWindowController::showChooseDirectoryPanel()
+{
+    auto *panel = new SavePanel(SavePanel::ChooseFolder, m_window.get());
+    m_currentSavePanel = panel;
+    //: Title of the panel that chooses the folder for several photos
+    panel->setWindowTitle(qtTrId("ChooseFolderTitle"));
+    panel->setAccessoryView(m_fileFormatView.get(), nullptr);
+    connect(panel, &QDialog::finished, this, [this, panel](int result) {
+        chooseDirectoryPanelDidEnd(panel, result);
+        panel->deleteLater();
+    });
+    panel->open();
+}
+
+void MainWindowController::savePanelDidEnd(SavePanel *panel, int returnCode)
+{
+    if (returnCode != 1 || !panel)
+        return;
+    const QTGraphicsExportComponent *exporter = chosenExporter();
+    const CachedPhotoPtr photo = photoAtRow(selectedRow());
+    const QString path = panel->chosenPath();
+    if (!exporter || !photo || path.isEmpty() || refuseHotSyncFolder(path))
+        return;
+    // Failures are silent; the panel has already asked about an existing file.
+    if (const std::optional<QByteArray> bytes = exporter->exportImage(photo->image()))
+        writeFileAtomically(path, *bytes);
+}
+
+void MainWindowController::chooseDirectoryPanelDidEnd(SavePanel *panel, int returnCode)
+{
+    if (returnCode != 1 || !panel)
+        return;
+    const std::vector<CachedPhotoPtr> items = selectedItems();
+    const QString folder = panel->chosenPath();
+    const QTGraphicsExportComponent *exporter = chosenExporter();
+    panel->hide();
+    if (folder.isEmpty() || !exporter || refuseHotSyncFolder(folder))
+        return;
+    bool folderInTheWay = false;
+    bool filesInTheWay = false;
+    for (const CachedPhotoPtr &photo : items) {
+        const EntryKind kind = entryKindAt(exportTargetPath(folder, photo->imageName(), exporter->extension()));
+        folderInTheWay = folderInTheWay || kind == EntryKind::Folder;
+        filesInTheWay = filesInTheWay || kind == EntryKind::File;
+    }
+    if (folderInTheWay)
+        return; // a folder is never replaced: nothing is written
+    if (filesInTheWay) {
+        showReplaceFilesAlert(folder);
+        return;
+    }
+    exportSelectionToFolder(folder);
+}
+
+void MainWindowController::showReplaceFilesAlert(const QString &folder)
+{
+    //: The alert before photos replace files of the same names
+    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("replaceFilesTitle"), qtTrId("replaceFilesAlertText"),
+                                  QMessageBox::NoButton, m_window.get());
+    alert->setObjectName(QStringLiteral("replaceFilesAlert"));
+    QPushButton *yes = alert->addButton(qtTrId("replaceYes"), QMessageBox::AcceptRole);
+    QPushButton *no = alert->addButton(qtTrId("replaceNo"), QMessageBox::RejectRole);
+    alert->setDefaultButton(yes);
+    alert->setEscapeButton(no);
+    alert->setWindowModality(Qt::WindowModal);
+    m_replaceFilesAlert = alert;
+    // Runs once the alert has gone.
+    connect(alert, &QDialog::finished, this, [this, alert, yes, folder] {
+        const int returnCode = alert->clickedButton() == yes ? 1 : 0;
+        alert->deleteLater();
+        replaceFilesAlertDismissed(returnCode, folder);
+    });
+    alert->open();
+}
+
+void MainWindowController::replaceFilesAlertDismissed(int returnCode, const QString &folder)
+{
+    if (returnCode == 1)
+        exportSelectionToFolder(folder);
+}
+
+void MainWindowController::exportSelectionToFolder(const QString &folder)
+{
+    const std::vector<CachedPhotoPtr> items = selectedItems();
+    const QTGraphicsExportComponent *exporter = chosenExporter();
+    if (!exporter || isInsideHotSyncFolder(folder))
+        return;
+    const int count = int(items.size());
+    for (int i = 0; i < count; ++i) {
+        showCacheProgress(i + 1, count, true);
+        const CachedPhoto &photo = *items[size_t(i)];
+        const QString path = exportTargetPath(folder, photo.imageName(), exporter->extension());
+        if (entryKindAt(path) == EntryKind::Folder)
+            continue;
+        // The decoded image and the encoded bytes go before the next photo. An existing file
+        // is replaced only when the new one is complete.
+        if (const std::optional<QByteArray> bytes = exporter->exportImage(photo.image()))
+            writeFileAtomically(path, *bytes);
+    }
+    hideCacheProgress();
+}
+
+void MainWindowController::exportFormatChanged()
+{
+    const int index = m_fileFormatPop->currentIndex();
+    UserDefaults::setValue(UserDefaults::ExportFormat, index);
+    const QTGraphicsExportComponent *exporter = chosenExporter();
+    if (exporter && selectedItems().size() == 1 && m_currentSavePanel && m_currentSavePanel->kind() == SavePanel::SaveFile)
+        m_currentSavePanel->setRequiredFileType(exporter->extension(), exporter->name());
+}
+
+bool MainWindowController::isInsideHotSyncFolder(const QString &path) const
+{
+    const std::optional<QUrl> folder = HSManager::sharedManager().userDirectory(currentUserID());
+    if (!folder || !folder->isLocalFile())
+        return false;
+    const QString user = QDir::cleanPath(folder->toLocalFile());
+    const QString root = QFileInfo(user).absolutePath();
+    return isInsideFolder(path, user) || isInsideFolder(path, root);
+}
+
+bool MainWindowController::refuseHotSyncFolder(const QString &path)
+{
+    if (!isInsideHotSyncFolder(path))
+        return false;
+    //: Saving into the HotSync folders is refused: they belong to HotSync
+    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("HotSyncFolderTitle"), qtTrId("HotSyncFolderText"),
+                                  QMessageBox::Ok, m_window.get());
+    alert->setObjectName(QStringLiteral("hotSyncFolderAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+    return true;
+}
+
+void MainWindowController::copy()
+{
+    auto data = std::make_unique<QMimeData>();
+    if (copySelectionToClipboard(data.get()))
+        QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+bool MainWindowController::copySelectionToClipboard(QMimeData *pasteboard)
+{
+    const CachedPhotoPtr photo = photoAtRow(selectedRow());
+    if (!photo)
+        return false;
+    const QImage image = photo->image();
+    pasteboard->clear();
+    pasteboard->setData(TIFFMimeType, uncompressedTIFFData(image));
+    pasteboard->setImageData(image);
+    return true;
+}
+
+bool MainWindowController::writeSelectionToPasteboard(QMimeData *pasteboard, const QStringList &types)
+{
+    if (!types.contains(TIFFMimeType))
+        return false;
+    copySelectionToClipboard(pasteboard);
+    return true;
+}
+
+QObject *MainWindowController::validRequestorForSendType(const QString &sendType, const QString &returnType)
+{
+    if (sendType == TIFFMimeType && returnType.isEmpty() && selectedRow() != -1)
+        return this;
+    return nullptr;
+}
+
+QMimeData *MainWindowController::writeRowsToMimeData(const QList<int> &)
+{
+    const QStringList paths = copySelectionToTemporaryFolder();
+    if (paths.isEmpty())
+        return nullptr;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+QStringList MainWindowController::copySelectionToTemporaryFolder()
+{
+    const std::optional<QString> folder = createTemporaryPathForUser(currentUserID());
+    QStringList paths;
+    for (const int row : selectedRows()) {
+        const CachedPhotoPtr photo = photoAtRow(row);
+        if (!photo)
+            continue;
+        if (!photo->imageFilePath().isEmpty()) {
+            paths.append(photo->imageFilePath());
+            continue;
+        }
+        if (!folder)
+            continue;
+        try {
+            if (const std::optional<QString> copy = writeTemporaryCopy(*folder, *photo))
+                paths.append(*copy);
+        } catch (const std::exception &) {
+            qCWarning(lcPictarn).noquote()
+                << QStringLiteral("Exception while trying to write photo %1 to disk").arg(photo->imageName());
+        }
+    }
+    return paths;
+}
+
+bool MainWindowController::openSelectionInImageViewer()
+{
+    if (!validRequestorForSendType(TIFFMimeType, QString()))
+        return false;
+    QMimeData pasteboard;
+    if (!writeSelectionToPasteboard(&pasteboard, AppController::servicesSendTypes()))
+        return false;
+    const QByteArray tiff = pasteboard.data(TIFFMimeType);
+    const CachedPhotoPtr photo = photoAtRow(selectedRow());
+    const std::optional<QString> folder = createTemporaryPathForUser(currentUserID());
+    if (tiff.isEmpty() || !photo || !folder)
+        return false;
+    const QString path = childPath(*folder, safePathComponent(photo->imageName()) + QStringLiteral(".tiff"));
+    if (!writeFileNoFollow(path, tiff))
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QMenu *MainWindowController::contextualMenuForTableColumn(PhotosTableView *, int, int, QContextMenuEvent *)
+{
+    // Every item is always enabled: the window's validation does not apply here.
+    auto *menu = new QMenu(m_window.get());
+    menu->setObjectName(QStringLiteral("Contextual"));
+    menu->setTitle(QStringLiteral("Contextual"));
+    //: Items of the photo list's contextual menu
+    menu->addAction(qtTrId("ContextualMenuCopy"), this, &MainWindowController::copy);
+    menu->addAction(qtTrId("ContextualMenuSaveAs"), this, &MainWindowController::exportSelection);
+    menu->addSeparator();
+    QMenu *sortOrder = menu->addMenu(qtTrId("ContextualMenuSortBy"));
+    sortOrder->setObjectName(QStringLiteral("SortOrder"));
+    const qint64 current = UserDefaults::integerForKey(UserDefaults::PhotoSortOrder);
+    const std::pair<int, const char *> keys[] = {{0, "ContextualMenuSortByCaptureDate"},
+                                                 {1, "ContextualMenuSortByImageName"}};
+    for (const auto &[tag, title] : keys) {
+        QAction *item = sortOrder->addAction(qtTrId(title));
+        item->setData(tag);
+        item->setCheckable(true);
+        item->setChecked(current == tag);
+        connect(item, &QAction::triggered, this, [this, tag = tag] { changeSortOrder(tag); });
+    }
+    return menu;
 }
 
 void MainWindowController::reloadTable()

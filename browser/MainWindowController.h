@@ -2,6 +2,7 @@
 
 #include "cache/CacheObserver.h"
 #include "cache/PhotoCache.h"
+#include "export/PhotosTableDelegate.h"
 #include "records/CachedPhoto.h"
 
 #include <QMessageBox>
@@ -16,8 +17,11 @@
 
 class QAction;
 class QComboBox;
+class QContextMenuEvent;
 class QLabel;
 class QMainWindow;
+class QMenu;
+class QMimeData;
 class QSplitter;
 
 namespace Ui {
@@ -31,6 +35,8 @@ class PhotoImageView;
 class PhotoListModel;
 class PhotosTableView;
 class ProgressSheet;
+class QTGraphicsExportComponent;
+class SavePanel;
 
 // One HotSync user as the users pop-up lists it.
 struct UserEntry {
@@ -41,7 +47,7 @@ struct UserEntry {
 
 // The controller of a browser window: the users and category pop-ups, the photo cache of
 // the chosen user, the shown list, the info line, the preview and the progress sheet.
-class MainWindowController : public QObject, public CacheObserver
+class MainWindowController : public QObject, public CacheObserver, public PhotosTableDelegate
 {
     Q_OBJECT
 public:
@@ -86,7 +92,7 @@ public:
     void sortPhotosInList();
     void changeSortOrder(int sortKey);
     void tableViewDidClickTableColumn();
-    void tableViewSelectionChanged();
+    void tableViewSelectionChanged() override;
     bool validateSaveSelection() const;
     static qreal constrainMinCoordinate(qreal proposed);
     qreal constrainMaxCoordinate(qreal proposed) const;
@@ -100,8 +106,44 @@ public:
 
     // The photos of the selected rows, in row order.
     std::vector<CachedPhotoPtr> selectedItems() const;
-    // Saves or exports the selection (the Save Selection command).
+    // Saves or exports the selection (the Save Selection command): one photo through the
+    // save panel, several into a folder chosen in the folder panel.
     virtual void exportSelection();
+    // The end of the save panel: with 1 (OK), writes the selected photo to the chosen file.
+    void savePanelDidEnd(SavePanel *panel, int returnCode);
+    // The end of the folder panel: with 1 (OK), checks the targets in the chosen folder, then
+    // exports, asks before replacing files, or gives up when a target is a folder.
+    void chooseDirectoryPanelDidEnd(SavePanel *panel, int returnCode);
+    // The answer to the replace alert: 1 exports into `folder`, anything else writes nothing.
+    void replaceFilesAlertDismissed(int returnCode, const QString &folder);
+    // Writes every selected photo into `folder` in the chosen format, with progress.
+    void exportSelectionToFolder(const QString &folder);
+    // The format pop-up's action: remembers the format, and the save panel follows it.
+    void exportFormatChanged();
+
+    // Copy: the selected photo to the clipboard.
+    void copy();
+    // Puts the photo of the selected row on `pasteboard` as uncompressed TIFF (with the
+    // image itself for applications that take Qt's image data); false, and the pasteboard
+    // untouched, when no row is selected.
+    bool copySelectionToClipboard(QMimeData *pasteboard);
+    // The services entry point: false unless `types` holds TIFF.
+    bool writeSelectionToPasteboard(QMimeData *pasteboard, const QStringList &types);
+    // This controller for a TIFF request with no return type while a row is selected;
+    // otherwise null, as there is no one further to ask.
+    QObject *validRequestorForSendType(const QString &sendType, const QString &returnType);
+    // The drag of the table's rows: the files of copySelectionToTemporaryFolder; null when
+    // there is none. The rows passed in are not consulted: the selection is.
+    QMimeData *writeRowsToMimeData(const QList<int> &rows) override;
+    // One file per selected photo that can be had as a file, in row order: a plain file's
+    // own path, else a JPEG copy in the user's temporary folder.
+    QStringList copySelectionToTemporaryFolder();
+    // The Services item: hands the selected photo as TIFF to the desktop's image viewer.
+    bool openSelectionInImageViewer();
+
+    // The table's contextual menu, new on every request: Copy, Save As and the sort key.
+    QMenu *contextualMenuForTableColumn(PhotosTableView *table, int column, int row,
+                                        QContextMenuEvent *event) override;
 
     // State, for the window and its tests.
     const std::optional<PhotoList> &cachedPhotos() const { return m_cache.cachedPhotos(); }
@@ -118,6 +160,13 @@ public:
     QMessageBox *invalidPhotosAlert() const { return m_invalidPhotosAlert; }
     QAction *saveSelectionAction() const { return m_saveSelectionAction; }
     QAction *printAction() const { return m_printAction; }
+    QAction *copyAction() const { return m_copyAction; }
+    QMenu *servicesMenu() const { return m_servicesMenu; }
+    QAction *openInImageViewerAction() const { return m_openInImageViewerAction; }
+    QWidget *fileFormatView() const { return m_fileFormatView.get(); }
+    QComboBox *fileFormatPop() const { return m_fileFormatPop; }
+    SavePanel *currentSavePanel() const;
+    QMessageBox *replaceFilesAlert() const { return m_replaceFilesAlert; }
 
 signals:
     void newWindowRequested();
@@ -132,6 +181,14 @@ private:
     void reloadTable();
     void updateActions();
     void showInvalidPhotosAlert(int invalid);
+    void buildFileFormatView();
+    int exportFormatIndex(qint64 remembered) const;
+    bool isInsideHotSyncFolder(const QString &path) const;
+    const QTGraphicsExportComponent *chosenExporter() const;
+    void showSavePanel(const CachedPhotoPtr &photo);
+    void showChooseDirectoryPanel();
+    void showReplaceFilesAlert(const QString &folder);
+    bool refuseHotSyncFolder(const QString &path);
 
     std::unique_ptr<QMainWindow> m_window;
     std::unique_ptr<Ui::BrowserWindow> m_ui;
@@ -141,6 +198,13 @@ private:
     QPointer<QMessageBox> m_invalidPhotosAlert;
     QAction *m_saveSelectionAction = nullptr;
     QAction *m_printAction = nullptr;
+    QAction *m_copyAction = nullptr;
+    QMenu *m_servicesMenu = nullptr;
+    QAction *m_openInImageViewerAction = nullptr;
+    std::unique_ptr<QWidget> m_fileFormatView; // lent to the panel on screen
+    QComboBox *m_fileFormatPop = nullptr;
+    QPointer<SavePanel> m_currentSavePanel;
+    QPointer<QMessageBox> m_replaceFilesAlert;
 
     PhotoCache m_cache;
     std::optional<PhotoList> m_photosInList;

@@ -5,11 +5,15 @@
 #include <QImage>
 #include <QWidget>
 
+class QDrag;
+class QMimeData;
+
 namespace pictarn {
 
 class MainWindowController;
 
 // The preview: the selected photo's image, shrunk to fit and centred, never enlarged.
+// A press on the image drags the photo out at once: as TIFF, as JPEG bytes and as a file.
 class PhotoImageView : public QWidget
 {
     Q_OBJECT
@@ -26,8 +30,18 @@ public:
     // Where the image is drawn inside a view of `size`.
     static QRectF imageRect(const QSizeF &imageSize, const QSizeF &viewSize);
 
+    // What a drag of the shown photo carries, which the caller takes over: the image as
+    // TIFF, the photo's JPEG bytes and, when its copy could be written into the user's
+    // temporary folder, that file. Null when the view shows no image.
+    QMimeData *dragMimeData();
+    // A drag of the preview only ever copies.
+    static Qt::DropActions draggingSourceOperationMaskForLocal(bool local);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    // Runs the drag; a test replaces this to look at the drag without a drag loop.
+    virtual Qt::DropAction runDrag(QDrag *drag, Qt::DropActions actions);
 
 private:
     MainWindowController *m_controller = nullptr;

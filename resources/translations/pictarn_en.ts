@@ -170,5 +170,77 @@
         <source>Select &amp;All</source>
         <translation>Select &amp;All</translation>
     </message>
+    <message id="CopyPhoto">
+        <source>&amp;Copy</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message id="ServicesMenu">
+        <source>Ser&amp;vices</source>
+        <translation>Ser&amp;vices</translation>
+    </message>
+    <message id="ServiceOpenInImageViewer">
+        <source>Open in Image Viewer</source>
+        <translation>Open in Image Viewer</translation>
+    </message>
+    <message id="FileFormatLabel">
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message id="SavePanelTitle">
+        <source>Save Photo</source>
+        <translation>Save Photo</translation>
+    </message>
+    <message id="ChooseFolderTitle">
+        <source>Export Photos to Folder</source>
+        <translation>Export Photos to Folder</translation>
+    </message>
+    <message id="SavePanelFilter">
+        <source>%1 images (*.%2)</source>
+        <translation>%1 images (*.%2)</translation>
+    </message>
+    <message id="replaceFilesTitle">
+        <source>Replace existing files?</source>
+        <translation>Replace existing files?</translation>
+    </message>
+    <message id="replaceFilesAlertText">
+        <source>Some of the photos have the names of files that are already in this folder. Replacing them overwrites their contents.</source>
+        <translation>Some of the photos have the names of files that are already in this folder. Replacing them overwrites their contents.</translation>
+    </message>
+    <message id="replaceYes">
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message id="replaceNo">
+        <source>Don’t Replace</source>
+        <translation>Don’t Replace</translation>
+    </message>
+    <message id="HotSyncFolderTitle">
+        <source>Photos cannot be saved there</source>
+        <translation>Photos cannot be saved there</translation>
+    </message>
+    <message id="HotSyncFolderText">
+        <source>This folder belongs to HotSync, which Pictarn only reads. Choose a folder outside the HotSync folders.</source>
+        <translation>This folder belongs to HotSync, which Pictarn only reads. Choose a folder outside the HotSync folders.</translation>
+    </message>
+    <message id="ContextualMenuCopy">
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message id="ContextualMenuSaveAs">
+        <source>Save As…</source>
+        <translation>Save As…</translation>
+    </message>
+    <message id="ContextualMenuSortBy">
+        <source>Sort By</source>
+        <translation>Sort By</translation>
+    </message>
+    <message id="ContextualMenuSortByCaptureDate">
+        <source>Capture Date</source>
+        <translation>Capture Date</translation>
+    </message>
+    <message id="ContextualMenuSortByImageName">
+        <source>Image Name</source>
+        <translation>Image Name</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,108 @@
+// The browser window's list with 20,000 photos: choosing a category, sorting and selecting
+// rows, each timed on the real widgets (offscreen), and how many rows a repaint draws.
+//
+//   QT_QPA_PLATFORM=offscreen list_bench [--photos N]
+
+#include "browser/MainWindowController.h"
+#include "export/PhotosTableView.h"
+#include "presentation/CachedPhotoCell.h"
+#include "tools/sampledata/SampleData.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace pictarn;
+
+namespace {
+
+// Counts the rows the table asks its delegate to paint.
+class CountingCell : public CachedPhotoCell
+{
+public:
+    using CachedPhotoCell::CachedPhotoCell;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++painted;
+        CachedPhotoCell::paint(painter, option, index);
+    }
+    mutable int painted = 0;
+};
+
+template <typename F>
+double milliseconds(F &&f)
+{
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    QCoreApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    int count = 20000;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        if (args[i] == QLatin1String("--photos"))
+            count = args[i + 1].toInt();
+
+    QTemporaryDir root;
+    std::vector<QByteArray> pictures;
+    for (int i = 0; i < 100; ++i)
+        pictures.push_back(tools::encodeJpeg(tools::samplePicture(160, 120, quint32(i)), 80));
+    std::vector<tools::SamplePhoto> photos;
+    for (int i = 0; i < count; ++i)
+        photos.push_back({QStringLiteral("Photo %1").arg((i * 7919) % count, 5, 10, QLatin1Char('0')),
+                          3000000000u + quint32((i * 104729) % count) * 60, quint8(i % 4), pictures[size_t(i) % pictures.size()]});
+    if (!tools::writeImageLibrary(root.filePath(QStringLiteral("Bench/Backups")),
+                                  {QStringLiteral("Unfiled"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, photos))
+        return 1;
+    photos.clear();
+    ::setenv("PICTARN_HOTSYNC_ROOT", qPrintable(root.path()), 1);
+
+    MainWindowController controller;
+    auto *cell = new CountingCell(controller.photosList());
+    controller.photosList()->setItemDelegateForColumn(0, cell);
+    controller.window()->resize(900, 700);
+    controller.window()->show();
+    QElapsedTimer timer;
+    timer.start();
+    controller.windowDidLoad();
+    const double setUp = timer.nsecsElapsed() / 1e6;
+    QCoreApplication::processEvents();
+
+    QComboBox *categories = controller.categoryList();
+    const double category = milliseconds([&] { categories->setCurrentIndex(2); controller.categoryChanged(); });
+    const double all = milliseconds([&] { categories->setCurrentIndex(0); controller.categoryChanged(); });
+    const double header = milliseconds([&] { controller.tableViewDidClickTableColumn(); });
+    const double byName = milliseconds([&] { controller.changeSortOrder(1); });
+    const double byDate = milliseconds([&] { controller.changeSortOrder(0); });
+    const double select = milliseconds([&] { controller.photosList()->selectRow(count / 2); });
+    const double selectAll = milliseconds([&] { controller.photosList()->selectAll(); });
+    cell->painted = 0;
+    controller.photosList()->viewport()->repaint();
+    const int paintedRows = cell->painted;
+
+    std::printf("%d photos in the list (window set-up with the build: %.0f ms)\n", controller.numberOfRowsInTableView(), setUp);
+    std::printf("choose a category        %7.2f ms\n", category);
+    std::printf("choose All Categories    %7.2f ms\n", all);
+    std::printf("header click (re-sort)   %7.2f ms\n", header);
+    std::printf("sort by name             %7.2f ms\n", byName);
+    std::printf("sort by date             %7.2f ms\n", byDate);
+    std::printf("select a row             %7.2f ms\n", select);
+    std::printf("select all               %7.2f ms\n", selectAll);
+    std::printf("rows drawn by a repaint  %7d\n", paintedRows);
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "export/ExportFiles.h"
+
+#include "records/PathUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pictarn {
+
+namespace {
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool setModificationTime(int fd, const QDateTime &time)
+{
+    const qint64 msecs = time.toMSecsSinceEpoch();
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(msecs / 1000);
+    times[1].tv_nsec = long(msecs % 1000) * 1000000;
+    if (times[1].tv_nsec < 0) {
+        times[1].tv_sec -= 1;
+        times[1].tv_nsec += 1000000000;
+    }
+    return ::futimens(fd, times) == 0;
+}
+
+// The resolved form of a path whose last components may not exist yet.
+QString resolvedPath(const QString &path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const QFileInfo info(existing);
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + QLatin1Char('/') + rest;
+        const QString parent = info.path();
+        if (parent == existing)
+            break;
+        existing = parent;
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty())
+        return QDir::cleanPath(path);
+    return rest.isEmpty() ? canonical : childPath(canonical, rest);
+}
+
+} // namespace
+
+EntryKind entryKindAt(const QString &path)
+{
+    struct stat info;
+    if (::lstat(nativePath(path).constData(), &info) != 0)
+        return EntryKind::None;
+    if (S_ISDIR(info.st_mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(info.st_mode)) {
+        struct stat target;
+        if (::stat(nativePath(path).constData(), &target) == 0 && S_ISDIR(target.st_mode))
+            return EntryKind::Folder;
+    }
+    return EntryKind::File;
+}
+
+bool isSymbolicLink(const QString &path)
+{
+    struct stat info;
+    return ::lstat(nativePath(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+QString exportTargetPath(const QString &folder, const QString &imageName, const QString &extension)
+{
+    return childPath(folder, safePathComponent(imageName) + QLatin1Char('.') + extension);
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    // The save file would write into a link's target: take the link away first.
+    if (isSymbolicLink(path) && ::unlink(nativePath(path).constData()) != 0)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size())
+        return false; // the temporary file goes with `file`
+    return file.commit();
+}
+
+bool writeFileNoFollow(const QString &path, const QByteArray &bytes, const std::optional<QDateTime> &modificationTime)
+{
+    const QByteArray native = nativePath(path);
+    struct stat info;
+    if (::lstat(native.constData(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            if (::unlink(native.constData()) != 0)
+                return false;
+        } else if (!S_ISREG(info.st_mode)) {
+            return false;
+        }
+    }
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return false;
+    struct stat opened;
+    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    bool ok = regular && writeAll(fd, bytes);
+    if (ok && modificationTime)
+        setModificationTime(fd, *modificationTime); // a copy whose date could not be set is still good
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok && regular)
+        ::unlink(native.constData());
+    return ok;
+}
+
+bool isInsideFolder(const QString &path, const QString &folder)
+{
+    const QString inner = resolvedPath(path);
+    const QString outer = resolvedPath(folder);
+    if (outer.isEmpty())
+        return false;
+    if (inner == outer)
+        return true;
+    return inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
+}
+
+} // namespace pictarn

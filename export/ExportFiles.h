@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace pictarn {
+
+// What a path names, without following a link at the path itself; a link to a folder
+// counts as a folder, any other link as a file.
+enum class EntryKind { None, File, Folder };
+EntryKind entryKindAt(const QString &path);
+bool isSymbolicLink(const QString &path);
+
+// `folder`/`name`.`extension`, with the photo's name made safe to stand as one component,
+// so that the path stays inside `folder` whatever the name holds.
+QString exportTargetPath(const QString &folder, const QString &imageName, const QString &extension);
+
+// Writes the bytes to a temporary file beside `path` and moves it into place, so that a
+// failed write leaves what was there before. A link at `path` is replaced, never
+// written through.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Writes the bytes straight into `path`, replacing a file there, and sets its
+// modification time when one is given. A link at `path` is removed and never followed;
+// anything else that is not a plain file makes the write fail. A failed write removes
+// what it wrote.
+bool writeFileNoFollow(const QString &path, const QByteArray &bytes,
+                       const std::optional<QDateTime> &modificationTime = std::nullopt);
+
+// True when `path` is `folder` or lies inside it, once links in both are resolved.
+// `path` need not exist yet; its nearest existing parent is resolved.
+bool isInsideFolder(const QString &path, const QString &folder);
+
+} // namespace pictarn

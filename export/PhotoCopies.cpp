@@ -1,0 +1,35 @@
+#include "export/PhotoCopies.h"
+
+#include "export/ExportFiles.h"
+#include "records/PalmText.h"
+#include "records/PathUtils.h"
+
+namespace pictarn {
+
+QDateTime copyModificationDate(quint32 captureTime, int offsetFromGMT)
+{
+    return dateWithPalmSeconds(captureTime).addSecs(-offsetFromGMT);
+}
+
+QDateTime copyModificationDate(quint32 captureTime)
+{
+    return copyModificationDate(captureTime, QDateTime::currentDateTime().offsetFromUtc());
+}
+
+QString temporaryCopyName(const CachedPhoto &photo)
+{
+    return safePathComponent(photo.imageName()) + QStringLiteral(".jpg");
+}
+
+std::optional<QString> writeTemporaryCopy(const QString &folder, CachedPhoto &photo)
+{
+    const std::optional<QByteArray> jpeg = photo.jpegData();
+    if (!jpeg)
+        return std::nullopt;
+    const QString path = childPath(folder, temporaryCopyName(photo));
+    if (!writeFileNoFollow(path, *jpeg, copyModificationDate(photo.captureTime())))
+        return std::nullopt;
+    return path;
+}
+
+} // namespace pictarn

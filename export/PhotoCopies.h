@@ -1,0 +1,24 @@
+#pragma once
+
+#include "records/CachedPhoto.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace pictarn {
+
+// The modification time of a photo's copy: the capture time less the offset from GMT in
+// force now, so that the copy's local time shows what the handheld's clock read.
+QDateTime copyModificationDate(quint32 captureTime, int offsetFromGMT);
+QDateTime copyModificationDate(quint32 captureTime);
+
+// The file name of a photo's JPEG copy: its name, made safe as one path component, with "jpg".
+QString temporaryCopyName(const CachedPhoto &photo);
+
+// Writes the photo's JPEG bytes into `folder` as its copy, dated with its capture time.
+// The copy's path, or nothing when the photo has no JPEG bytes or the write failed.
+std::optional<QString> writeTemporaryCopy(const QString &folder, CachedPhoto &photo);
+
+} // namespace pictarn
