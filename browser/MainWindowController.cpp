@@ -8,6 +8,7 @@
 #include "export/ExportFiles.h"
 #include "export/ExportPopUp.h"
 #include "export/PhotoCopies.h"
+#include "export/PhotoExport.h"
 #include "export/PhotoImageView.h"
 #include "export/PhotosTableView.h"
 #include "export/QTGraphicsExportManager.h"
@@ -569,8 +570,8 @@ void MainWindowController::savePanelDidEnd(SavePanel *panel, int returnCode)
     if (!exporter || !photo || path.isEmpty() || refuseHotSyncFolder(path))
         return;
     // Failures are silent; the panel has already asked about an existing file.
-    if (const std::optional<QByteArray> bytes = exporter->exportImage(photo->image()))
-        writeFileAtomically(path, *bytes);
+    if (const std::optional<QByteArray> bytes = exportPhotoBytes(*exporter, *photo))
+        writeExportedPhoto(path, *bytes, *photo);
 }
 
 void MainWindowController::chooseDirectoryPanelDidEnd(SavePanel *panel, int returnCode)
@@ -641,8 +642,8 @@ void MainWindowController::exportSelectionToFolder(const QString &folder)
             continue;
         // The decoded image and the encoded bytes go before the next photo. An existing file
         // is replaced only when the new one is complete.
-        if (const std::optional<QByteArray> bytes = exporter->exportImage(photo.image()))
-            writeFileAtomically(path, *bytes);
+        if (const std::optional<QByteArray> bytes = exportPhotoBytes(*exporter, photo))
+            writeExportedPhoto(path, *bytes, photo);
     }
     hideCacheProgress();
 }

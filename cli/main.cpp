@@ -3,6 +3,7 @@
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoCache.h"
 #include "cache/PhotoStorage.h"
+#include "cli/ExportCommand.h"
 #include "cli/TerminalProgress.h"
 #include "hotsync/HSManager.h"
 #include "presentation/Translations.h"
@@ -10,6 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -101,39 +103,50 @@ int runUsers(const HSManager &manager)
     return 0;
 }
 
-int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
+// The user's photos of the chosen category, built into a cache and sorted as asked.
+struct LoadedPhotos {
+    int status = 0; // non-zero: the command ends with it
+    PhotoList photos;
+    int invalid = 0;
+};
+
+LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &parser, const char *command)
 {
+    LoadedPhotos loaded;
     if (!parser.isSet(QStringLiteral("user"))) {
-        err() << "pictarn-cli: photos needs --user NAME|ID\n";
-        return ExitUsage;
+        err() << "pictarn-cli: " << command << " needs --user NAME|ID\n";
+        loaded.status = ExitUsage;
+        return loaded;
     }
     const QString sortKey = parser.value(QStringLiteral("sort"));
     if (sortKey != QLatin1String("date") && sortKey != QLatin1String("name")) {
         err() << "pictarn-cli: --sort takes date or name, not \"" << sortKey << "\"\n";
-        return ExitUsage;
+        loaded.status = ExitUsage;
+        return loaded;
     }
-    const std::optional<User> user = findUser(hotsyncUsers(manager), parser.value(QStringLiteral("user")));
-    if (!user) {
-        err() << "pictarn-cli: no HotSync user \"" << parser.value(QStringLiteral("user")) << "\"\n";
-        return ExitNotFound;
-    }
-    const std::optional<QUrl> folder = manager.userDirectory(user->id);
     bool jobsOk = true;
     const int jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt(&jobsOk) : defaultJobs();
     if (!jobsOk || jobs < 1) {
         err() << "pictarn-cli: --jobs takes a number of 1 or more\n";
-        return ExitUsage;
+        loaded.status = ExitUsage;
+        return loaded;
     }
+    const std::optional<User> user = findUser(hotsyncUsers(manager), parser.value(QStringLiteral("user")));
+    if (!user) {
+        err() << "pictarn-cli: no HotSync user \"" << parser.value(QStringLiteral("user")) << "\"\n";
+        loaded.status = ExitNotFound;
+        return loaded;
+    }
+    const std::optional<QUrl> folder = manager.userDirectory(user->id);
     TerminalProgress progress(stderr);
     PhotoCache cache(&progress);
     cache.setJobs(jobs);
     cache.clear();
-    int invalid = 0;
     if (folder && folder->isLocalFile())
-        invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
+        loaded.invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
     progress.hideCacheProgress();
 
-    PhotoList photos;
+    PhotoList &photos = loaded.photos;
     if (cache.cachedPhotos()) {
         const bool filter = parser.isSet(QStringLiteral("category"));
         const QString category = parser.value(QStringLiteral("category"));
@@ -148,7 +161,15 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
             return (ascending ? a->compareByCaptureNameAscending(*b) : a->compareByCaptureNameDescending(*b)) < 0;
         return (ascending ? a->compareByCaptureDateAscending(*b) : a->compareByCaptureDateDescending(*b)) < 0;
     });
+    return loaded;
+}
 
+int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
+{
+    const LoadedPhotos loaded = loadPhotos(manager, parser, "photos");
+    if (loaded.status != 0)
+        return loaded.status;
+    const PhotoList &photos = loaded.photos;
     out() << "name\tcategory\tcaptured\tsize\twidth\theight\tstore\n";
     for (const CachedPhotoPtr &photo : photos) {
         const QSize size = photo->imageSize();
@@ -157,8 +178,37 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
               << std::max(0, size.height()) << '\t' << storeName(photo->store()) << '\n';
     }
     out().flush();
-    err() << "unreadable photos: " << invalid << '\n';
+    err() << "unreadable photos: " << loaded.invalid << '\n';
     return 0;
+}
+
+int runExport(const HSManager &manager, const QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("to"))) {
+        err() << "pictarn-cli: export needs --to DIR\n";
+        return ExitUsage;
+    }
+    const QString names = parser.value(QStringLiteral("names"));
+    if (names != QLatin1String("original") && names != QLatin1String("date")) {
+        err() << "pictarn-cli: --names takes original or date, not \"" << names << "\"\n";
+        return ExitUsage;
+    }
+    const LoadedPhotos loaded = loadPhotos(manager, parser, "export");
+    if (loaded.status != 0)
+        return loaded.status;
+    cli::ExportOptions options;
+    options.folder = parser.value(QStringLiteral("to"));
+    options.format = parser.value(QStringLiteral("format"));
+    options.dateNames = names == QLatin1String("date");
+    options.overwrite = parser.isSet(QStringLiteral("overwrite"));
+    options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt() : defaultJobs();
+    options.hotsyncRoot = QString::fromLocal8Bit(qgetenv("PICTARN_HOTSYNC_ROOT"));
+    if (options.hotsyncRoot.isEmpty())
+        options.hotsyncRoot = QDir::homePath() + QStringLiteral("/Documents/Palm/Users");
+    const int status = cli::exportPhotos(loaded.photos, options, out(), err());
+    out().flush();
+    err() << "unreadable photos: " << loaded.invalid << '\n';
+    return status == 2 ? ExitUsage : status;
 }
 
 } // namespace
@@ -177,10 +227,12 @@ int main(int argc, char *argv[])
         "Commands:\n"
         "  users    one line per user: user ID, name, photo count\n"
         "  photos   one line per photo of a user: name, category, capture time,\n"
-        "           size in bytes, width, height, store"));
+        "           size in bytes, width, height, store\n"
+        "  export   writes every photo of a user (or of one category) into a folder,\n"
+        "           dated with its capture time"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("users or photos"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("users, photos or export"));
     parser.addOptions({
         {QStringLiteral("root"), QStringLiteral("The HotSync users root: the folder that holds the user folders."),
          QStringLiteral("dir")},
@@ -191,6 +243,12 @@ int main(int argc, char *argv[])
         {QStringLiteral("ascending"), QStringLiteral("Oldest or A first instead of newest or Z first.")},
         {QStringLiteral("jobs"), QStringLiteral("Decode this many photos at once (default: the cores, at most 8)."),
          QStringLiteral("n")},
+        {QStringLiteral("to"), QStringLiteral("export: the folder to write the photos into."), QStringLiteral("dir")},
+        {QStringLiteral("format"), QStringLiteral("export: the image format, by extension (jpg, png, tif, ...)."),
+         QStringLiteral("ext"), QStringLiteral("jpg")},
+        {QStringLiteral("names"), QStringLiteral("export: name files after the photo (original) or its capture time (date)."),
+         QStringLiteral("original|date"), QStringLiteral("original")},
+        {QStringLiteral("overwrite"), QStringLiteral("export: replace files that are already in the folder.")},
     });
     if (!parser.parse(QCoreApplication::arguments())) {
         err() << "pictarn-cli: " << parser.errorText() << "\nTry pictarn-cli --help.\n";
@@ -205,8 +263,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1 || (args[0] != QLatin1String("users") && args[0] != QLatin1String("photos"))) {
-        err() << "pictarn-cli: give one command, users or photos.\nTry pictarn-cli --help.\n";
+    if (args.size() != 1 || (args[0] != QLatin1String("users") && args[0] != QLatin1String("photos")
+                             && args[0] != QLatin1String("export"))) {
+        err() << "pictarn-cli: give one command, users, photos or export.\nTry pictarn-cli --help.\n";
         return ExitUsage;
     }
     if (parser.isSet(QStringLiteral("root"))) {
@@ -221,5 +280,7 @@ int main(int argc, char *argv[])
     const HSManager &manager = HSManager::sharedManager();
     if (args[0] == QLatin1String("users"))
         return runUsers(manager);
+    if (args[0] == QLatin1String("export"))
+        return runExport(manager, parser);
     return runPhotos(manager, parser);
 }

@@ -39,6 +39,9 @@ QString safePathComponent(const QString &name)
         return QStringLiteral("_");
     QString safe = name;
     safe.replace(QLatin1Char('/'), QLatin1Char('_'));
+    // A leading dot would hide the file in every file manager.
+    if (safe.startsWith(QLatin1Char('.')))
+        safe[0] = QLatin1Char('_');
     return safe;
 }
 

@@ -16,8 +16,9 @@ QString resolveEntry(const QString &folder, const QString &name);
 // without leaving its folder: no slash, and neither "." nor "..".
 bool isSafePathComponent(const QString &name);
 
-// A name made safe to use as one path component: slashes become "_", and "." or
-// ".." become "_" too. The displayed name is left as it is by the callers.
+// A name made safe to use as one path component: slashes become "_", "." or ".." become
+// "_", and a leading dot becomes "_" so the file is not hidden. The displayed name is left
+// as it is by the callers.
 QString safePathComponent(const QString &name);
 
 // The text after the last dot of a file name ("" when there is none).

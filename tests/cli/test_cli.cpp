@@ -1,6 +1,12 @@
 // pictarn-cli over the sample HotSync folder that pictarn-make-sample writes.
 
+#include "export/ExifDates.h"
 #include "tests/testutils/testutils.h"
+#include "tools/sampledata/SampleData.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -122,6 +128,73 @@ TEST_F(Cli, BadArgumentsFailClearly)
     const CliRun missingRoot = runCli({QStringLiteral("--root"), sampleDir->path() + QStringLiteral("/nope"), QStringLiteral("users")});
     EXPECT_EQ(missingRoot.exitCode, 3);
     EXPECT_TRUE(missingRoot.errors.contains(QStringLiteral("is not a folder")));
+}
+
+TEST_F(Cli, ExportWritesEveryPhotoDatedWithItsCaptureTime)
+{
+    QTemporaryDir target;
+    const QString folder = target.path() + QStringLiteral("/out");
+    const CliRun run = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Alice Treo"),
+                                      QStringLiteral("--to"), folder}));
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_EQ(run.lines, QStringList{QStringLiteral("exported 15 of 15 photos as JPEG to ") + folder});
+    QFile file(folder + QStringLiteral("/Sunflowers.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(pictarn::readExifDates(bytes).dateTimeOriginal, QByteArray("2008:07:30 18:00:00"));
+    EXPECT_EQ(pictarn::readExifDates(bytes).dateTimeDigitized, QByteArray("2008:07:30 18:00:00"));
+    EXPECT_EQ(QImage::fromData(bytes).size(), QSize(640, 480));
+    const QDateTime local(QDate(2008, 7, 30), QTime(18, 0), Qt::LocalTime);
+    EXPECT_LE(std::abs(QFileInfo(file).lastModified().secsTo(local)), 3600); // the clock reading, in local time
+
+    // A second run keeps what is there; --overwrite replaces it; other formats and names.
+    const CliRun again = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Alice Treo"),
+                                        QStringLiteral("--to"), folder}));
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.lines.value(0).contains(QStringLiteral("15 kept")));
+    const CliRun png = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Bob Zire"),
+                                      QStringLiteral("--to"), folder, QStringLiteral("--format"), QStringLiteral("png"),
+                                      QStringLiteral("--names"), QStringLiteral("date"), QStringLiteral("--category"),
+                                      QStringLiteral("Holiday")}));
+    EXPECT_EQ(png.exitCode, 0) << qPrintable(png.errors);
+    EXPECT_EQ(QImage(folder + QStringLiteral("/2005-03-06 11-05-00.png")).size(), QSize(640, 480));
+}
+
+TEST_F(Cli, ExportRefusesBadFormatsAndTheHotSyncFolder)
+{
+    QTemporaryDir target;
+    const CliRun format = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Bob Zire"),
+                                         QStringLiteral("--to"), target.path(), QStringLiteral("--format"), QStringLiteral("xyz")}));
+    EXPECT_EQ(format.exitCode, 2);
+    EXPECT_TRUE(format.errors.contains(QStringLiteral("no image format \"xyz\"")));
+    const CliRun inside = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Bob Zire"),
+                                         QStringLiteral("--to"), sampleDir->path() + QStringLiteral("/Bob Zire/out")}));
+    EXPECT_EQ(inside.exitCode, 2);
+    EXPECT_FALSE(QFileInfo::exists(sampleDir->path() + QStringLiteral("/Bob Zire/out")));
+    const CliRun noTarget = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Bob Zire")}));
+    EXPECT_EQ(noTarget.exitCode, 2);
+}
+
+TEST(CliExport, HostileNamesAndDuplicatesStayInsideTheFolder)
+{
+    pictarn::testing::TempHotSyncRoot root;
+    const QByteArray jpeg = pictarn::testing::makeJpeg(32, 24);
+    ASSERT_TRUE(pictarn::tools::writeImageLibrary(root.userFolder(QStringLiteral("Eve")) + QStringLiteral("/Backups"), {},
+        {{QStringLiteral("../../escape"), 3000000000u, 0, jpeg}, {QStringLiteral(".."), 3000000001u, 0, jpeg},
+         {QStringLiteral("twin"), 3000000002u, 0, jpeg}, {QStringLiteral("twin"), 3000000003u, 0, jpeg}}));
+    QTemporaryDir target;
+    const QString folder = target.path() + QStringLiteral("/a/b");
+    QProcess process;
+    process.start(QStringLiteral(PICTARN_CLI), {QStringLiteral("--root"), root.path(), QStringLiteral("export"),
+                                                QStringLiteral("--user"), QStringLiteral("Eve"), QStringLiteral("--to"), folder});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QStringList written = QDir(folder).entryList(QDir::Files);
+    written.sort();
+    EXPECT_EQ(written, (QStringList{QStringLiteral("_._.._escape.jpg"), QStringLiteral("_.jpg"), QStringLiteral("twin (2).jpg"),
+                                    QStringLiteral("twin.jpg")}));
+    EXPECT_TRUE(QDir(target.path() + QStringLiteral("/a")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(Cli, HelpAndVersion)

@@ -81,7 +81,7 @@ TEST_F(ExportFiles, TargetPathsStayInTheirFolder)
     const std::vector<std::pair<QString, QString>> cases = {
         {QStringLiteral("Photo 1"), QStringLiteral("/out/Photo 1.png")},
         {QStringLiteral("a/b"), QStringLiteral("/out/a_b.png")},
-        {QStringLiteral("../up"), QStringLiteral("/out/.._up.png")},
+        {QStringLiteral("../up"), QStringLiteral("/out/_._up.png")},
         {QStringLiteral(".."), QStringLiteral("/out/_.png")},
         {QStringLiteral("."), QStringLiteral("/out/_.png")},
         {QStringLiteral("/etc/passwd"), QStringLiteral("/out/_etc_passwd.png")},

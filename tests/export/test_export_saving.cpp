@@ -1,3 +1,6 @@
+#include "export/ExifDates.h"
+#include "export/PhotoExport.h"
+#include "records/PalmText.h"
 #include "browser/ProgressSheet.h"
 #include "browser/UserDefaults.h"
 #include "export/ExportPopUp.h"
@@ -200,7 +203,10 @@ TEST_F(Saving, OnePhotoIsEncodedAgainAndWrittenUnderTheRequiredExtension)
         EXPECT_EQ(format, QByteArray("jpeg"));
         // Decoded and encoded again at the highest quality, not copied.
         EXPECT_NE(bytes, photo->jpegData().value());
-        EXPECT_EQ(bytes, registry().componentAtIndex(registry().jpegFormatIndex()).exportImage(photo->image()).value());
+        // ... and dated: the capture time in EXIF and as the file's modification time.
+        EXPECT_EQ(bytes, exportPhotoBytes(registry().componentAtIndex(registry().jpegFormatIndex()), *photo).value());
+        EXPECT_EQ(readExifDates(bytes).dateTimeOriginal, exifDateText(dateWithPalmSeconds(photo->captureTime())));
+        EXPECT_EQ(QFileInfo(target(c.written)).lastModified(), exportModificationTime(*photo).value());
     }
     EXPECT_EQ(entriesOf(out.path()).size(), 3);
 }
@@ -322,7 +328,7 @@ TEST_F(Saving, NamesNeverLeadOutOfTheChosenFolder)
     controller.exportSelection();
     ASSERT_TRUE(confirmPanel(inner));
     EXPECT_EQ(entriesOf(out.path()), QStringList{QStringLiteral("inner")});
-    EXPECT_EQ(entriesOf(inner), (QStringList{QStringLiteral(".._up.png"), QStringLiteral("_.png"), QStringLiteral("a_b.png")}));
+    EXPECT_EQ(entriesOf(inner), (QStringList{QStringLiteral("_._up.png"), QStringLiteral("_.png"), QStringLiteral("a_b.png")}));
 
     // The save panel proposes the safe name too.
     selectRows(controller, {rowNamed(QStringLiteral("a/b"))});

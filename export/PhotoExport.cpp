@@ -1,0 +1,71 @@
+#include "export/PhotoExport.h"
+
+#include "export/ExifDates.h"
+#include "export/ExportFiles.h"
+#include "export/PhotoCopies.h"
+#include "export/QTGraphicsExportComponent.h"
+#include "records/PalmText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace pictarn {
+
+namespace {
+
+bool isHandheldPhoto(const CachedPhoto &photo)
+{
+    return photo.store() != PhotoStore::File;
+}
+
+bool setModificationTime(const QString &path, const QDateTime &time)
+{
+    const qint64 ms = time.toMSecsSinceEpoch();
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000);
+    times[1].tv_nsec = long(ms % 1000) * 1000000;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace
+
+std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
+{
+    if (isHandheldPhoto(photo))
+        return copyModificationDate(photo.captureTime());
+    const QFileInfo source(photo.imageFilePath());
+    if (source.exists())
+        return source.lastModified();
+    return std::nullopt;
+}
+
+std::optional<QByteArray> exportPhotoBytes(const QTGraphicsExportComponent &exporter, const CachedPhoto &photo)
+{
+    std::optional<QByteArray> bytes = exporter.exportImage(photo.image());
+    if (bytes && isHandheldPhoto(photo) && exporter.componentDescription().componentSubType == JPEGSubType)
+        *bytes = withExifCaptureDates(*bytes, dateWithPalmSeconds(photo.captureTime()));
+    return bytes;
+}
+
+bool writeExportedPhoto(const QString &path, const QByteArray &bytes, const CachedPhoto &photo)
+{
+    if (!writeFileAtomically(path, bytes))
+        return false;
+    if (const std::optional<QDateTime> time = exportModificationTime(photo))
+        setModificationTime(path, *time);
+    return true;
+}
+
+QString dateFileStem(const CachedPhoto &photo)
+{
+    if (!isHandheldPhoto(photo))
+        return QFileInfo(photo.imageName()).completeBaseName();
+    return dateWithPalmSeconds(photo.captureTime()).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+}
+
+} // namespace pictarn
