@@ -2,6 +2,11 @@
 
 #include "browser/BrowserDocument.h"
 #include "browser/MainWindowController.h"
+#include "browser/RecentFolders.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QMainWindow>
@@ -37,13 +42,42 @@ QStringList AppController::servicesSendTypes()
 BrowserDocument *AppController::newDocument()
 {
     auto *document = new BrowserDocument;
+    adopt(document);
+    return document;
+}
+
+BrowserDocument *AppController::openFolder(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return nullptr;
+    RecentFolders::add(folder);
+    auto *document = new BrowserDocument(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    adopt(document);
+    return document;
+}
+
+void AppController::chooseFolder()
+{
+    const BrowserDocument *front = frontDocument();
+    QWidget *parent = front ? front->windowController()->window() : nullptr;
+    const QStringList recent = RecentFolders::list();
+    const QString start = recent.isEmpty() ? QDir::homePath() : recent.first();
+    //: Title of the dialog that opens another HotSync folder
+    const QString folder = QFileDialog::getExistingDirectory(parent, qtTrId("OpenHotSyncFolderTitle"), start);
+    if (!folder.isEmpty())
+        openFolder(folder);
+}
+
+void AppController::adopt(BrowserDocument *document)
+{
     m_documents.insert(m_documents.begin(), document);
     connect(document, &BrowserDocument::closed, this, &AppController::documentClosed);
     document->makeWindowControllers();
     MainWindowController *controller = document->windowController();
     connect(controller, &MainWindowController::newWindowRequested, this, &AppController::newDocument);
     connect(controller, &MainWindowController::saveSelectionRequested, this, &AppController::saveSelection);
-    return document;
+    connect(controller, &MainWindowController::openFolderRequested, this, &AppController::chooseFolder);
+    connect(controller, &MainWindowController::openRecentFolderRequested, this, &AppController::openFolder);
 }
 
 BrowserDocument *AppController::frontDocument() const

@@ -21,6 +21,10 @@ public:
     static QStringList servicesSendTypes();
 
     BrowserDocument *newDocument();
+    // A document over another HotSync folder: a users root or a single user's folder.
+    BrowserDocument *openFolder(const QString &folder);
+    // Asks for a folder and opens it.
+    void chooseFolder();
     const std::vector<BrowserDocument *> &documents() const { return m_documents; }
     // The document whose window was active last.
     BrowserDocument *frontDocument() const;
@@ -29,6 +33,7 @@ public:
     bool validateSaveSelection() const;
 
 private:
+    void adopt(BrowserDocument *document);
     void documentClosed(BrowserDocument *document);
     void documentActivated(BrowserDocument *document);
 

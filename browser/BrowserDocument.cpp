@@ -2,6 +2,7 @@
 
 #include "browser/MainWindowController.h"
 #include "export/PhotoImageView.h"
+#include "hotsync/FolderUserDirectory.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -18,11 +19,20 @@ BrowserDocument::BrowserDocument(QObject *parent)
 {
 }
 
+BrowserDocument::BrowserDocument(const QString &usersFolder, QObject *parent)
+    : BrowserDocument(parent)
+{
+    m_usersFolder = usersFolder;
+}
+
 BrowserDocument::~BrowserDocument() = default;
 
 void BrowserDocument::makeWindowControllers()
 {
-    m_controller = std::make_unique<MainWindowController>();
+    std::shared_ptr<const UserDirectory> users;
+    if (!m_usersFolder.isEmpty())
+        users = std::make_shared<FolderUserDirectory>(m_usersFolder);
+    m_controller = std::make_unique<MainWindowController>(users);
     QMainWindow *window = m_controller->window();
     window->installEventFilter(this);
     connect(m_controller.get(), &MainWindowController::pageSetupRequested, this, &BrowserDocument::runPageLayout);

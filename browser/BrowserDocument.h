@@ -19,6 +19,9 @@ class BrowserDocument : public QObject
     Q_OBJECT
 public:
     explicit BrowserDocument(QObject *parent = nullptr);
+    // A document over the users of a folder the user opened instead of the HotSync library's.
+    explicit BrowserDocument(const QString &usersFolder, QObject *parent = nullptr);
+    const QString &usersFolder() const { return m_usersFolder; }
     ~BrowserDocument() override;
 
     // Makes the window's controller and shows the window, which reads the users.
@@ -45,6 +48,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString m_usersFolder;
     std::unique_ptr<MainWindowController> m_controller;
     std::unique_ptr<QPrinter> m_printer;
 };

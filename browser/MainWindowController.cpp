@@ -3,6 +3,7 @@
 #include "browser/AppController.h"
 #include "browser/PhotoListModel.h"
 #include "browser/ProgressSheet.h"
+#include "browser/RecentFolders.h"
 #include "browser/UserDefaults.h"
 #include "cache/PhotoStorage.h"
 #include "export/ExportFiles.h"
@@ -63,7 +64,13 @@ quint32 itemTag(const QComboBox *combo, int index)
 } // namespace
 
 MainWindowController::MainWindowController(QObject *parent)
+    : MainWindowController(nullptr, parent)
+{
+}
+
+MainWindowController::MainWindowController(std::shared_ptr<const UserDirectory> users, QObject *parent)
     : QObject(parent)
+    , m_users(std::move(users))
     , m_window(new QMainWindow)
     , m_ui(new Ui::BrowserWindow)
     , m_cache(this)
@@ -137,6 +144,7 @@ void MainWindowController::buildMenus()
     QMenu *file = bar->addMenu(qtTrId("FileMenu"));
     QAction *newWindow = file->addAction(qtTrId("NewWindow"), this, &MainWindowController::newWindowRequested);
     newWindow->setShortcut(QKeySequence::New);
+    addFolderCommands(file);
     m_saveSelectionAction = file->addAction(qtTrId("SaveSelection"), this, &MainWindowController::saveSelectionRequested);
     m_saveSelectionAction->setShortcut(QKeySequence::Save);
     file->addSeparator();
@@ -171,6 +179,27 @@ void MainWindowController::buildMenus()
     updateActions();
 }
 
+void MainWindowController::addFolderCommands(QMenu *file)
+{
+    //: Opens a window over another HotSync folder
+    QAction *open = file->addAction(qtTrId("OpenHotSyncFolder"), this, &MainWindowController::openFolderRequested);
+    open->setShortcut(QKeySequence::Open);
+    //: The folders opened last
+    QMenu *recent = file->addMenu(qtTrId("OpenRecent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        const QStringList folders = RecentFolders::list();
+        for (const QString &folder : folders)
+            recent->addAction(folder, this, [this, folder] { emit openRecentFolderRequested(folder); });
+        if (folders.isEmpty())
+            recent->addAction(qtTrId("NoRecentFolders"))->setEnabled(false);
+        else {
+            recent->addSeparator();
+            recent->addAction(qtTrId("ClearRecentFolders"), this, [] { RecentFolders::clear(); });
+        }
+    });
+}
+
 void MainWindowController::updateActions()
 {
     m_saveSelectionAction->setEnabled(validateSaveSelection());
@@ -186,14 +215,21 @@ QLabel *MainWindowController::numPhotosLabel() const { return m_ui->numPhotosLab
 QSplitter *MainWindowController::splitView() const { return m_ui->splitView; }
 PhotoImageView *MainWindowController::imageView() const { return m_ui->photoPreview; }
 
+const UserDirectory &MainWindowController::directory() const
+{
+    if (m_users)
+        return *m_users;
+    return HSManager::sharedManager();
+}
+
 quint32 MainWindowController::countPhotosForUser(quint32 userID) const
 {
-    return pictarn::countPhotosForUser(HSManager::sharedManager(), userID);
+    return pictarn::countPhotosForUser(directory(), userID);
 }
 
 void MainWindowController::windowDidLoad()
 {
-    const HSManager &manager = HSManager::sharedManager();
+    const UserDirectory &manager = directory();
     const int count = manager.countUsers();
     for (int i = 0; i < count; ++i) {
         const quint32 id = manager.getUserID(i);
@@ -318,7 +354,7 @@ void MainWindowController::cachePhotos()
     if (users->count() == 0)
         return;
     const quint32 userID = currentUserID();
-    const std::optional<QUrl> folder = HSManager::sharedManager().userDirectory(userID);
+    const std::optional<QUrl> folder = directory().userDirectory(userID);
     if (!folder || !folder->isLocalFile())
         return;
     m_window->raise();
@@ -659,7 +695,7 @@ void MainWindowController::exportFormatChanged()
 
 bool MainWindowController::isInsideHotSyncFolder(const QString &path) const
 {
-    const std::optional<QUrl> folder = HSManager::sharedManager().userDirectory(currentUserID());
+    const std::optional<QUrl> folder = directory().userDirectory(currentUserID());
     if (!folder || !folder->isLocalFile())
         return false;
     const QString user = QDir::cleanPath(folder->toLocalFile());
@@ -831,7 +867,7 @@ void MainWindowController::updateInfoLabel()
     }
     const QString size = sizeText(selected != 0 ? selectedTotal : listTotal);
     QString backup;
-    const std::optional<QUrl> folder = HSManager::sharedManager().userDirectory(currentUserID());
+    const std::optional<QUrl> folder = directory().userDirectory(currentUserID());
     if (folder && folder->isLocalFile())
         backup = backupText(folder->toLocalFile());
     m_ui->numPhotosLabel->setText(infoLabelText(count, selected, size, backup));

@@ -21,6 +21,7 @@ class QContextMenuEvent;
 class QLabel;
 class QMainWindow;
 class QMenu;
+class QMenu;
 class QMimeData;
 class QSplitter;
 
@@ -30,6 +31,7 @@ class BrowserWindow;
 
 namespace pictarn {
 
+class UserDirectory;
 class CachedPhotoCell;
 class PhotoImageView;
 class PhotoListModel;
@@ -57,6 +59,10 @@ public:
     static constexpr qreal MinimumPreviewWidth = 250.0;
 
     explicit MainWindowController(QObject *parent = nullptr);
+    // A window over the users of `users` (the HotSync library's when empty).
+    explicit MainWindowController(std::shared_ptr<const UserDirectory> users, QObject *parent = nullptr);
+    // Where this window's users come from.
+    const UserDirectory &directory() const;
     ~MainWindowController() override;
 
     QMainWindow *window() const { return m_window.get(); }
@@ -170,6 +176,8 @@ public:
 
 signals:
     void newWindowRequested();
+    void openFolderRequested();
+    void openRecentFolderRequested(const QString &folder);
     void saveSelectionRequested();
     void pageSetupRequested();
     void printRequested();
@@ -177,6 +185,7 @@ signals:
 
 private:
     void buildMenus();
+    void addFolderCommands(QMenu *file);
     void setUpTable();
     void reloadTable();
     void updateActions();
@@ -190,6 +199,7 @@ private:
     void showReplaceFilesAlert(const QString &folder);
     bool refuseHotSyncFolder(const QString &path);
 
+    std::shared_ptr<const UserDirectory> m_users;
     std::unique_ptr<QMainWindow> m_window;
     std::unique_ptr<Ui::BrowserWindow> m_ui;
     PhotoListModel *m_model = nullptr;

@@ -242,5 +242,25 @@
         <source>Image Name</source>
         <translation>Image Name</translation>
     </message>
+    <message id="OpenHotSyncFolder">
+        <source>&amp;Open HotSync Folder…</source>
+        <translation>&amp;Open HotSync Folder…</translation>
+    </message>
+    <message id="OpenRecent">
+        <source>Open &amp;Recent</source>
+        <translation>Open &amp;Recent</translation>
+    </message>
+    <message id="NoRecentFolders">
+        <source>No Recent Folders</source>
+        <translation>No Recent Folders</translation>
+    </message>
+    <message id="ClearRecentFolders">
+        <source>Clear Menu</source>
+        <translation>Clear Menu</translation>
+    </message>
+    <message id="OpenHotSyncFolderTitle">
+        <source>Open a HotSync Users Folder or a User's Folder</source>
+        <translation>Open a HotSync Users Folder or a User's Folder</translation>
+    </message>
 </context>
 </TS>

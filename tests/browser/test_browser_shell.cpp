@@ -1,6 +1,7 @@
 #include "browser/AppController.h"
 #include "browser/BrowserDocument.h"
 #include "browser/MainWindowController.h"
+#include "browser/RecentFolders.h"
 #include "export/PhotoImageView.h"
 #include "export/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
@@ -85,6 +86,33 @@ TEST_F(Shell, PrintNeedsAPhotoInThePreview)
     document->printer()->setOutputFileName(root.path() + QStringLiteral("/photo.pdf"));
     EXPECT_TRUE(document->printShowingPrintPanel(false));
     EXPECT_TRUE(QFile::exists(root.path() + QStringLiteral("/photo.pdf")));
+}
+
+TEST_F(Shell, OpensAnotherHotSyncFolderOrOneUsersFolder)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a")});
+    TempHotSyncRoot other;
+    std::vector<tools::SamplePhoto> photos = {{QStringLiteral("elsewhere"), 3000000000u, 0, makeJpeg(32, 24)}};
+    ASSERT_TRUE(tools::writeImageLibrary(other.userFolder(QStringLiteral("Dora")) + QStringLiteral("/Backups"), {}, photos));
+    ASSERT_TRUE(tools::writeImageLibrary(other.userFolder(QStringLiteral("Emil")) + QStringLiteral("/Backups"), {}, photos));
+    RecentFolders::clear();
+
+    AppController app;
+    BrowserDocument *root = app.openFolder(other.path());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->windowController()->hotsyncUsers().size(), 2);
+    EXPECT_EQ(root->displayName(), QStringLiteral("Dora (1) - Pictarn"));
+    EXPECT_EQ(root->windowController()->photoAtRow(0)->imageName(), QStringLiteral("elsewhere"));
+
+    BrowserDocument *single = app.openFolder(other.path() + QStringLiteral("/Emil"));
+    ASSERT_TRUE(single);
+    ASSERT_EQ(single->windowController()->hotsyncUsers().size(), 1);
+    EXPECT_EQ(single->windowController()->hotsyncUsers().front().userName, QStringLiteral("Emil"));
+
+    // The default window still shows the HotSync library's users; folders are remembered.
+    EXPECT_EQ(app.newDocument()->displayName(), QStringLiteral("Ben (1) - Pictarn"));
+    EXPECT_EQ(RecentFolders::list(), (QStringList{other.path() + QStringLiteral("/Emil"), other.path()}));
+    EXPECT_EQ(app.openFolder(other.path() + QStringLiteral("/missing")), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+namespace pictarn {
+
+// The HotSync folders opened last, newest first, kept in the settings.
+namespace RecentFolders {
+
+inline constexpr int MaximumCount = 8;
+
+QStringList list();
+void add(const QString &folder);
+void clear();
+
+} // namespace RecentFolders
+
+} // namespace pictarn
