@@ -6,6 +6,7 @@
 #include "browser/MainWindowController.h"
 #include "export/PhotosTableView.h"
 #include "presentation/CachedPhotoCell.h"
+#include "presentation/Translations.h"
 #include "tools/sampledata/SampleData.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    installTranslations(QLocale(QLocale::English));
     int count = 20000;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2)

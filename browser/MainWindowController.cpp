@@ -155,7 +155,8 @@ void MainWindowController::buildMenus()
     QAction *close = file->addAction(qtTrId("CloseWindow"), m_window.get(), &QWidget::close);
     close->setShortcut(QKeySequence::Close);
     QAction *quit = file->addAction(qtTrId("QuitApp"), qApp, &QApplication::closeAllWindows);
-    quit->setShortcut(QKeySequence::Quit);
+    // Some platforms bind no key to Quit; Ctrl+Q is the desktop's convention then.
+    quit->setShortcut(QKeySequence::keyBindings(QKeySequence::Quit).value(0, QKeySequence(Qt::CTRL | Qt::Key_Q)));
     quit->setMenuRole(QAction::QuitRole);
 
     QMenu *edit = bar->addMenu(qtTrId("EditMenu"));

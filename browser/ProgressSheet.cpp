@@ -35,18 +35,25 @@ void ProgressSheet::showProgress(int current, int total, bool saving)
         m_bar->setRange(0, total);
         m_bar->setValue(current);
     }
-    if (!isVisible()) {
+    // Paint now (the work runs inside one event), at most every few frames so that a
+    // build of thousands of photos is not slowed by its own progress; user input waits,
+    // so nothing can start while the work runs.
+    const bool first = !isVisible();
+    if (first)
         show();
-    } else {
-        m_label->repaint();
-        m_bar->repaint();
+    if (first || total == 0 || current == total || !m_sincePaint.isValid() || m_sincePaint.elapsed() >= PaintInterval) {
+        if (!first) {
+            m_label->repaint();
+            m_bar->repaint();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sincePaint.start();
     }
-    // Paint now; user input waits, so nothing can start while the work runs.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ProgressSheet::hideProgress()
 {
+    m_sincePaint.invalidate();
     if (isVisible())
         hide();
 }

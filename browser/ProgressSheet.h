@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -22,6 +23,9 @@ public:
     QProgressBar *bar() const { return m_bar; }
 
 private:
+    static constexpr qint64 PaintInterval = 40; // milliseconds
+
+    QElapsedTimer m_sincePaint;
     QLabel *m_label;
     QProgressBar *m_bar;
 };

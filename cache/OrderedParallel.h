@@ -17,9 +17,10 @@ inline int defaultJobs()
 }
 
 // Runs work(i) for every i in [0, count) on `jobs` threads and hands each result to
-// commit(i, result) on the calling thread, in index order. At most a few results per
-// worker wait to be committed, so memory stays bounded. `work` must not throw.
-// With one job everything runs on the calling thread, one index after the other.
+// commit(i, result) on the calling thread, in index order. Workers take a few
+// consecutive indexes at a time, and at most a few results per worker wait to be
+// committed, so memory stays bounded. `work` must not throw. With one job everything
+// runs on the calling thread, one index after the other.
 template <typename Result>
 void runOrdered(int count, int jobs, const std::function<Result(int)> &work,
                 const std::function<void(int, Result &)> &commit)
@@ -31,47 +32,71 @@ void runOrdered(int count, int jobs, const std::function<Result(int)> &work,
         }
         return;
     }
-    const int window = 4 * jobs;
+    // Small batches keep the workers from queueing on the lock for every photo.
+    const int batch = std::clamp(count / (jobs * 16), 1, 8);
+    const int window = std::max(4 * jobs * batch, 2 * batch);
     std::vector<std::optional<Result>> pending(static_cast<size_t>(window));
     std::mutex mutex;
-    std::condition_variable ready;
-    std::condition_variable space;
+    std::condition_variable ready;  // the committing thread waits here
+    std::condition_variable space;  // workers wait here
     int next = 0;
     int committed = 0;
+    int awaited = -1;        // the index the committing thread waits for
+    int waitingWorkers = 0;
 
     auto worker = [&] {
+        std::vector<Result> results;
+        results.reserve(size_t(batch));
         for (;;) {
-            int index;
+            int first, last;
             {
                 std::unique_lock lock(mutex);
-                space.wait(lock, [&] { return next >= count || next < committed + window; });
+                ++waitingWorkers;
+                space.wait(lock, [&] { return next >= count || next + batch <= committed + window; });
+                --waitingWorkers;
                 if (next >= count)
                     return;
-                index = next++;
+                first = next;
+                last = std::min(count, next + batch);
+                next = last;
             }
-            Result result = work(index);
+            results.clear();
+            for (int i = first; i < last; ++i)
+                results.push_back(work(i));
+            bool wake = false;
             {
                 std::lock_guard lock(mutex);
-                pending[size_t(index % window)] = std::move(result);
+                for (int i = first; i < last; ++i)
+                    pending[size_t(i % window)] = std::move(results[size_t(i - first)]);
+                wake = awaited >= first && awaited < last;
             }
-            ready.notify_all();
+            if (wake)
+                ready.notify_one();
         }
     };
     std::vector<std::thread> threads;
-    threads.reserve(size_t(jobs));
-    for (int t = 0; t < std::min(jobs, count); ++t)
+    const int workers = std::min(jobs, (count + batch - 1) / batch);
+    threads.reserve(size_t(workers));
+    for (int t = 0; t < workers; ++t)
         threads.emplace_back(worker);
     for (int i = 0; i < count; ++i) {
         Result result;
+        bool wakeWorkers = false;
         {
             std::unique_lock lock(mutex);
             std::optional<Result> &slot = pending[size_t(i % window)];
-            ready.wait(lock, [&] { return slot.has_value(); });
+            if (!slot) {
+                awaited = i;
+                ready.wait(lock, [&] { return slot.has_value(); });
+                awaited = -1;
+            }
             result = std::move(*slot);
             slot.reset();
             committed = i + 1;
+            wakeWorkers = waitingWorkers > 0 && next < count && next + batch <= committed + window;
         }
-        space.notify_all();
+        if (wakeWorkers)
+            space.notify_all();
         commit(i, result);
     }
     for (std::thread &thread : threads)

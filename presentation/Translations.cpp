@@ -5,22 +5,42 @@
 
 namespace pictarn {
 
+namespace {
+
+const QString EnglishFile = QStringLiteral(":/i18n/pictarn_en.qm");
+
+void removeTranslator(QTranslator *&translator)
+{
+    if (!translator)
+        return;
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    translator = nullptr;
+}
+
+} // namespace
+
 void installTranslations(const QLocale &locale)
 {
-    static QTranslator *installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
-    }
+    // English first and the locale's texts on top: the application asks the translator
+    // installed last first, so a key the locale's file lacks still shows its English text.
+    static QTranslator *english = nullptr;
+    static QTranslator *localized = nullptr;
+    removeTranslator(localized);
+    removeTranslator(english);
+
+    auto *base = new QTranslator;
+    if (base->load(EnglishFile) && QCoreApplication::installTranslator(base))
+        english = base;
+    else
+        delete base;
+
     auto *translator = new QTranslator;
     if (translator->load(locale, QStringLiteral("pictarn"), QStringLiteral("_"), QStringLiteral(":/i18n"))
-        || translator->load(QStringLiteral(":/i18n/pictarn_en.qm"))) {
-        QCoreApplication::installTranslator(translator);
-        installed = translator;
-    } else {
+        && translator->filePath() != EnglishFile && QCoreApplication::installTranslator(translator))
+        localized = translator;
+    else
         delete translator;
-    }
 }
 
 } // namespace pictarn

@@ -173,8 +173,8 @@ namespace {
 
 // Small records (image library pieces, catalogue entries) lie one after the other: each
 // thread keeps one window of the file it read last, so a chain costs one read, not dozens.
-constexpr qint64 ReadWindowSize = 256 * 1024;
-constexpr qint64 WindowedReadLimit = 32 * 1024;
+constexpr qint64 ReadWindowSize = 64 * 1024;
+constexpr qint64 WindowedReadLimit = 16 * 1024;
 
 struct ReadWindow {
     quint64 serial = 0;

@@ -185,7 +185,7 @@ bool writeImageLibrary(const QString &folder, const QStringList &categories,
         }
         const QByteArray name = toPalmBytes(photo.name);
         mainDB.addRecord(imageLibDefinition(name, firstUID, photo.captureTime, quint32(photo.stream.size())),
-                         photo.category);
+                         photo.category, quint32(mainDB.records.size()) + 1);
     }
     return imageDB.writeFile(folder + QStringLiteral("/ImageLib_imageDB.pdb"))
         && mainDB.writeFile(folder + QStringLiteral("/ImageLib_mainDB.pdb"));
@@ -202,7 +202,8 @@ bool writePhotosDatabase(const QString &folder, bool inBackups, const QStringLis
     bool ok = true;
     for (const SamplePhoto &photo : photos) {
         const QByteArray name = toPalmBytes(photo.name);
-        catalogue.addRecord(photosCatalogueRecord(name, photo.captureTime), photo.category);
+        catalogue.addRecord(photosCatalogueRecord(name, photo.captureTime), photo.category,
+                            quint32(catalogue.records.size()) + 1);
         PdbWriter imageFile = PdbWriter::fileStream(photo.stream);
         imageFile.name = toPalmBytes(stemOf(photo.name)).left(31);
         imageFile.type = 0x7374726d;    // 'strm'

@@ -1,0 +1,266 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name></name>
+    <message id="UnfiledCategory">
+        <source>Unfiled</source>
+        <translation>Nicht abgelegt</translation>
+    </message>
+    <message id="invalidPhotosTitle">
+        <source>Some photos could not be read</source>
+        <translation>Einige Fotos konnten nicht gelesen werden</translation>
+    </message>
+    <message id="invalidPhotosText" numerus="yes">
+        <source>%n photos could not be read and are not shown.</source>
+        <translation>
+            <numerusform>%n Foto konnte nicht gelesen werden und wird nicht angezeigt.</numerusform>
+            <numerusform>%n Fotos konnten nicht gelesen werden und werden nicht angezeigt.</numerusform>
+        </translation>
+    </message>
+    <message id="AllCategories">
+        <source>All Categories</source>
+        <translation>Alle Kategorien</translation>
+    </message>
+    <message id="Pictarn">
+        <source>Pictarn</source>
+        <translation>Pictarn</translation>
+    </message>
+    <message id="LoadingPhotos">
+        <source>Loading photos…</source>
+        <translation>Fotos werden geladen…</translation>
+    </message>
+    <message id="SavingPhotos">
+        <source>Saving photos…</source>
+        <translation>Fotos werden gesichert…</translation>
+    </message>
+    <message id="LoadingPhotoNum">
+        <source>Loading photo %1 of %2…</source>
+        <translation>Foto %1 von %2 wird geladen…</translation>
+    </message>
+    <message id="SavingPhotoNum">
+        <source>Saving photo %1 of %2…</source>
+        <translation>Foto %1 von %2 wird gesichert…</translation>
+    </message>
+    <message id="SizeInBytes">
+        <source>%1 bytes</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message id="SizeInKBytes">
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message id="SizeInMBytes">
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message id="LastBackupDate">
+        <source>Last backup %1</source>
+        <translation>Letzte Sicherung: %1</translation>
+    </message>
+    <message id="NoPhoto">
+        <source>No photos. %1</source>
+        <translation>Keine Fotos. %1</translation>
+    </message>
+    <message id="OnePhoto">
+        <source>1 photo, %1. %2</source>
+        <translation>1 Foto, %1. %2</translation>
+    </message>
+    <message id="PhotosCount">
+        <source>%1 photos, %2. %3</source>
+        <translation>%1 Fotos, %2. %3</translation>
+    </message>
+    <message id="PhotosAndSelectionCount">
+        <source>%1 photos, %2 selected, %3. %4</source>
+        <translation>%1 Fotos, %2 ausgewählt, %3. %4</translation>
+    </message>
+    <message id="UserPopupTitle">
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message id="CategoryPopupTitle">
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message id="WindowTitle">
+        <source>%1 - %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message id="NoUsersTitle">
+        <source>Pictarn</source>
+        <translation>Pictarn</translation>
+    </message>
+    <message id="PhotoColumn">
+        <source>Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message id="UsersLabel">
+        <source>User:</source>
+        <translation>Benutzer:</translation>
+    </message>
+    <message id="CategoryLabel">
+        <source>Category:</source>
+        <translation>Kategorie:</translation>
+    </message>
+    <message id="FileMenu">
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message id="EditMenu">
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message id="HelpMenu">
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message id="NewWindow">
+        <source>&amp;New Window</source>
+        <translation>&amp;Neues Fenster</translation>
+    </message>
+    <message id="SaveSelection">
+        <source>&amp;Save Selection…</source>
+        <translation>Auswahl &amp;sichern…</translation>
+    </message>
+    <message id="PageSetup">
+        <source>Page Set&amp;up…</source>
+        <translation>Seite &amp;einrichten…</translation>
+    </message>
+    <message id="PrintPhoto">
+        <source>&amp;Print…</source>
+        <translation>&amp;Drucken…</translation>
+    </message>
+    <message id="CloseWindow">
+        <source>&amp;Close Window</source>
+        <translation>Fenster s&amp;chließen</translation>
+    </message>
+    <message id="QuitApp">
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message id="AboutApp">
+        <source>&amp;About Pictarn</source>
+        <translation>Ü&amp;ber Pictarn</translation>
+    </message>
+    <message id="AboutText">
+        <source>Pictarn %1 shows the photos kept in Palm HotSync folders and gets them out again.</source>
+        <translation>Pictarn %1 zeigt die Fotos in Palm-HotSync-Ordnern und holt sie wieder heraus.</translation>
+    </message>
+    <message id="PreviewName">
+        <source>Preview of the selected photo</source>
+        <translation>Vorschau des ausgewählten Fotos</translation>
+    </message>
+    <message id="UsersName">
+        <source>HotSync user</source>
+        <translation>HotSync-Benutzer</translation>
+    </message>
+    <message id="CategoriesName">
+        <source>Photo category</source>
+        <translation>Fotokategorie</translation>
+    </message>
+    <message id="PhotoListName">
+        <source>Photos of the chosen category</source>
+        <translation>Fotos der gewählten Kategorie</translation>
+    </message>
+    <message id="InfoLineName">
+        <source>Photo count, selection size and last backup</source>
+        <translation>Anzahl der Fotos, Größe der Auswahl und letzte Sicherung</translation>
+    </message>
+    <message id="SelectAll">
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+    <message id="CopyPhoto">
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message id="ServicesMenu">
+        <source>Ser&amp;vices</source>
+        <translation>&amp;Dienste</translation>
+    </message>
+    <message id="ServiceOpenInImageViewer">
+        <source>Open in Image Viewer</source>
+        <translation>In Bildbetrachter öffnen</translation>
+    </message>
+    <message id="FileFormatLabel">
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message id="SavePanelTitle">
+        <source>Save Photo</source>
+        <translation>Foto sichern</translation>
+    </message>
+    <message id="ChooseFolderTitle">
+        <source>Export Photos to Folder</source>
+        <translation>Fotos in Ordner exportieren</translation>
+    </message>
+    <message id="SavePanelFilter">
+        <source>%1 images (*.%2)</source>
+        <translation>%1-Bilder (*.%2)</translation>
+    </message>
+    <message id="replaceFilesTitle">
+        <source>Replace existing files?</source>
+        <translation>Vorhandene Dateien ersetzen?</translation>
+    </message>
+    <message id="replaceFilesAlertText">
+        <source>Some of the photos have the names of files that are already in this folder. Replacing them overwrites their contents.</source>
+        <translation>Einige Fotos tragen die Namen von Dateien, die schon in diesem Ordner liegen. Beim Ersetzen wird deren Inhalt überschrieben.</translation>
+    </message>
+    <message id="replaceYes">
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message id="replaceNo">
+        <source>Don’t Replace</source>
+        <translation>Nicht ersetzen</translation>
+    </message>
+    <message id="HotSyncFolderTitle">
+        <source>Photos cannot be saved there</source>
+        <translation>Fotos können dort nicht gesichert werden</translation>
+    </message>
+    <message id="HotSyncFolderText">
+        <source>This folder belongs to HotSync, which Pictarn only reads. Choose a folder outside the HotSync folders.</source>
+        <translation>Dieser Ordner gehört zu HotSync und wird von Pictarn nur gelesen. Wählen Sie einen Ordner außerhalb der HotSync-Ordner.</translation>
+    </message>
+    <message id="ContextualMenuCopy">
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message id="ContextualMenuSaveAs">
+        <source>Save As…</source>
+        <translation>Sichern unter…</translation>
+    </message>
+    <message id="ContextualMenuSortBy">
+        <source>Sort By</source>
+        <translation>Sortieren nach</translation>
+    </message>
+    <message id="ContextualMenuSortByCaptureDate">
+        <source>Capture Date</source>
+        <translation>Aufnahmedatum</translation>
+    </message>
+    <message id="ContextualMenuSortByImageName">
+        <source>Image Name</source>
+        <translation>Bildname</translation>
+    </message>
+    <message id="OpenHotSyncFolder">
+        <source>&amp;Open HotSync Folder…</source>
+        <translation>HotSync-Ordner &amp;öffnen…</translation>
+    </message>
+    <message id="OpenRecent">
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message id="NoRecentFolders">
+        <source>No Recent Folders</source>
+        <translation>Keine zuletzt geöffneten Ordner</translation>
+    </message>
+    <message id="ClearRecentFolders">
+        <source>Clear Menu</source>
+        <translation>Menü leeren</translation>
+    </message>
+    <message id="OpenHotSyncFolderTitle">
+        <source>Open a HotSync Users Folder or a User's Folder</source>
+        <translation>HotSync-Benutzerordner oder Ordner eines Benutzers öffnen</translation>
+    </message>
+</context>
+</TS>
