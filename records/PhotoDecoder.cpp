@@ -41,6 +41,15 @@ DecodedThumbnail readThumbnail(QImageReader &reader)
 
 } // namespace
 
+// A JPEG stream goes straight to the JPEG reader: asking every image plugin whether it can
+// read the bytes costs more than small photos take to decode, and serialises the workers.
+QByteArray formatOf(const QByteArray &bytes)
+{
+    if (bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF)
+        return QByteArrayLiteral("jpeg");
+    return {};
+}
+
 DecodedThumbnail decodeThumbnail(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
@@ -48,8 +57,14 @@ DecodedThumbnail decodeThumbnail(const QByteArray &bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return readThumbnail(reader);
+    QImageReader reader(&buffer, formatOf(bytes));
+    DecodedThumbnail result = readThumbnail(reader);
+    if (!result.ok && !reader.format().isEmpty() && reader.error() == QImageReader::UnsupportedFormatError) {
+        buffer.seek(0);
+        QImageReader any(&buffer);
+        result = readThumbnail(any);
+    }
+    return result;
 }
 
 DecodedThumbnail decodeThumbnailFromFile(const QString &path)
@@ -69,9 +84,16 @@ QImage decodeImage(const QByteArray &bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, formatOf(bytes));
     reader.setAllocationLimit(AllocationLimitMB);
-    return reader.read();
+    QImage image = reader.read();
+    if (image.isNull() && !reader.format().isEmpty() && reader.error() == QImageReader::UnsupportedFormatError) {
+        buffer.seek(0);
+        QImageReader any(&buffer);
+        any.setAllocationLimit(AllocationLimitMB);
+        image = any.read();
+    }
+    return image;
 }
 
 QImage decodeImageFile(const QString &path)
