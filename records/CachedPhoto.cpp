@@ -131,12 +131,17 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     return photo;
 }
 
-// Follows the chain of data records into a stream of exactly the recorded size.
+// Follows the chain of data records into a stream of the recorded size. The pieces are
+// collected as they come, so no more is allocated than the image database holds; a chain
+// that ends normally is padded with zero bytes to the recorded size, unless that size is
+// more than the image database could ever fill, in which case the padding (zeros that no
+// decoder reads) is left out.
 void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
 {
-    QByteArray stream(qsizetype(m_jpegSize), '\0');
+    QByteArray stream;
     quint32 position = 0;
     std::unordered_set<quint32> visited;
+    bool endedEarly = false;
     for (quint32 uid = firstUID; uid != 0;) {
         if (!visited.insert(uid).second) {
             // The chain came back to a record already read: the stream is unusable.
@@ -145,7 +150,7 @@ void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
         }
         const std::optional<PalmRecord> record = imageDB.recordWithUID(uid);
         if (!record || record->data().size() < 4) {
-            stream.truncate(position);
+            endedEarly = true;
             break;
         }
         const QByteArray &bytes = record->data();
@@ -154,10 +159,12 @@ void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
             m_jpegData.reset();
             return;
         }
-        memcpy(stream.data() + position, bytes.constData() + 4, piece);
+        stream.append(bytes.constData() + 4, qsizetype(piece));
         position += piece;
         uid = readLE32(bytes, 0);
     }
+    if (!endedEarly && qint64(m_jpegSize) <= imageDB.fileSize())
+        stream.append(QByteArray(qsizetype(m_jpegSize - position), '\0'));
     m_jpegData = std::move(stream);
 }
 

@@ -130,7 +130,8 @@ std::shared_ptr<PalmDB> PalmDB::dbWithFile(const QString &path)
     std::shared_ptr<PalmDB> db(new PalmDB);
     db->m_origin = path;
     db->m_serial = nextDatabaseSerial++;
-    db->m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a fifo planted under a database's name cannot hang the open.
+    db->m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (db->m_fd < 0)
         throw invalidDatabase(path, QStringLiteral("cannot be opened (%1)").arg(systemError(errno)));
     struct stat info;

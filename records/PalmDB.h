@@ -53,6 +53,8 @@ public:
     PalmDB &operator=(const PalmDB &) = delete;
 
     const QString &path() const { return m_origin; }
+    // The size of the whole database in bytes.
+    qint64 fileSize() const { return m_fileSize; }
 
     quint32 numRecords() const { return quint32(m_entries.size()); }
     // Raises a Failure for an index out of range or a record whose offsets are damaged.

@@ -20,6 +20,10 @@ DecodedThumbnail readThumbnail(QImageReader &reader)
     DecodedThumbnail result;
     reader.setAllocationLimit(AllocationLimitMB);
     const QSize declared = reader.size();
+    // A decode at a reduced scale would get past the allocation limit that a full decode
+    // of the same stream hits; such a photo is unreadable either way.
+    if (declared.isValid() && qint64(declared.width()) * declared.height() * 4 > qint64(AllocationLimitMB) * 1024 * 1024)
+        return result;
     const qreal ratio = thumbnailDevicePixelRatio();
     if (declared.isValid() && !declared.isEmpty()) {
         const QRectF target = scaledImageRect(QSizeF(declared), ThumbnailSize);

@@ -133,7 +133,7 @@ QByteArray rawHeaderOnly()
 
 INSTANTIATE_TEST_SUITE_P(Chains, ImageLibStreams, ::testing::Values(
     StreamCase{"whole", Jpeg, 700, quint32(Jpeg.size()), 1, false, false, true, -1, Jpeg.size()},
-    StreamCase{"shortOfRecordedSize", Jpeg, 700, quint32(Jpeg.size() + 500), 1, false, false, true, -1, Jpeg.size() + 500},
+    StreamCase{"shortOfRecordedSize", Jpeg, 700, quint32(Jpeg.size() + 50), 1, false, false, true, -1, Jpeg.size() + 50},
     StreamCase{"missingUniqueID", Jpeg, 2000, quint32(Jpeg.size()), 1, true, false, true, -1, 2000},
     StreamCase{"pieceLargerThanSpaceLeft", Jpeg, 700, quint32(Jpeg.size() - 1), 1, false, false, false, 0, -1},
     StreamCase{"noDataRecordNoSize", QByteArray(), 700, 0, 0, false, false, false, 0, 0},
