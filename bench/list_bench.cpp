@@ -86,10 +86,21 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
 
     QComboBox *categories = controller.categoryList();
+    // With --profile N the list operations run N more times, for a profiler.
+    const int profileRounds = args.contains(QStringLiteral("--profile")) ? args.value(args.indexOf(QStringLiteral("--profile")) + 1).toInt() : 0;
+    for (int round = 0; round < profileRounds; ++round) {
+        categories->setCurrentIndex(round % 2 ? 0 : 2);
+        controller.categoryChanged();
+        controller.tableViewDidClickTableColumn();
+        controller.changeSortOrder(round % 2);
+        controller.photosList()->selectRow(round * 37 % count);
+        QCoreApplication::processEvents();
+    }
     const double category = milliseconds([&] { categories->setCurrentIndex(2); controller.categoryChanged(); });
     const double all = milliseconds([&] { categories->setCurrentIndex(0); controller.categoryChanged(); });
     const double header = milliseconds([&] { controller.tableViewDidClickTableColumn(); });
     const double byName = milliseconds([&] { controller.changeSortOrder(1); });
+    const double resortByName = milliseconds([&] { controller.sortPhotosInList(); });
     const double byDate = milliseconds([&] { controller.changeSortOrder(0); });
     const double select = milliseconds([&] { controller.photosList()->selectRow(count / 2); });
     const double selectAll = milliseconds([&] { controller.photosList()->selectAll(); });
@@ -102,6 +113,7 @@ int main(int argc, char *argv[])
     std::printf("choose All Categories    %7.2f ms\n", all);
     std::printf("header click (re-sort)   %7.2f ms\n", header);
     std::printf("sort by name             %7.2f ms\n", byName);
+    std::printf("  (the sort alone        %7.2f ms)\n", resortByName);
     std::printf("sort by date             %7.2f ms\n", byDate);
     std::printf("select a row             %7.2f ms\n", select);
     std::printf("select all               %7.2f ms\n", selectAll);

@@ -425,11 +425,24 @@ void MainWindowController::sortPhotosInList()
         return;
     const bool byName = UserDefaults::integerForKey(UserDefaults::PhotoSortOrder) != 0;
     const bool ascending = UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection) != 0;
-    std::stable_sort(m_photosInList->begin(), m_photosInList->end(), [&](const CachedPhotoPtr &a, const CachedPhotoPtr &b) {
-        if (byName)
-            return (ascending ? a->compareByCaptureNameAscending(*b) : a->compareByCaptureNameDescending(*b)) < 0;
-        return (ascending ? a->compareByCaptureDateAscending(*b) : a->compareByCaptureDateDescending(*b)) < 0;
+    // The same order as the photo comparisons give, on plain keys: a long list sorts in
+    // a few milliseconds.
+    struct Entry {
+        qint64 key;
+        CachedPhotoPtr *photo;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(m_photosInList->size());
+    for (CachedPhotoPtr &photo : *m_photosInList)
+        entries.push_back({byName ? qint64(photo->nameRank()) : qint64(photo->signedCaptureTime()), &photo});
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        return ascending ? a.key < b.key : a.key > b.key;
     });
+    PhotoList sorted;
+    sorted.reserve(entries.size());
+    for (const Entry &entry : entries)
+        sorted.push_back(std::move(*entry.photo));
+    *m_photosInList = std::move(sorted);
 }
 
 void MainWindowController::changeSortOrder(int sortKey)
@@ -475,11 +488,14 @@ qreal MainWindowController::constrainMaxCoordinate(qreal proposed) const
 
 QList<int> MainWindowController::selectedRows() const
 {
+    // Whole rows are selected: the ranges give them without an index for every row.
     QList<int> rows;
-    const QItemSelectionModel *selection = m_ui->photosList->selectionModel();
-    for (const QModelIndex &index : selection->selectedRows())
-        rows.append(index.row());
+    const QItemSelection selection = m_ui->photosList->selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection)
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
@@ -855,15 +871,15 @@ void MainWindowController::reloadTable()
 void MainWindowController::updateInfoLabel()
 {
     const int count = m_photosInList ? int(m_photosInList->size()) : 0;
-    const QItemSelectionModel *selection = m_ui->photosList->selectionModel();
     quint32 listTotal = 0, selectedTotal = 0;
+    for (int i = 0; i < count; ++i)
+        listTotal += m_photosInList->at(size_t(i))->jpegSize();
+    const QList<int> rows = selectedRows();
     int selected = 0;
-    for (int i = 0; i < count; ++i) {
-        const quint32 size = m_photosInList->at(size_t(i))->jpegSize();
-        listTotal += size;
-        if (selection->isRowSelected(i, QModelIndex())) {
+    for (const int row : rows) {
+        if (row < count) {
             ++selected;
-            selectedTotal += size;
+            selectedTotal += m_photosInList->at(size_t(row))->jpegSize();
         }
     }
     const QString size = sizeText(selected != 0 ? selectedTotal : listTotal);

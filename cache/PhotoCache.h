@@ -41,6 +41,10 @@ public:
     int cachePhotos_photosDB(const QString &databasePath, bool inBackupFolder);
     int cachePhotos_files(const QString &photosFolder);
 
+    // Gives every cached photo its rank in name order, so lists of them sort by name on a
+    // number. cachePhotosInUserFolder does it at its end.
+    void rankNames();
+
     // Null after a failure of the plain-file walk dropped the whole cache.
     const std::optional<PhotoList> &cachedPhotos() const { return m_cachedPhotos; }
     int photoCount() const { return m_cachedPhotos ? int(m_cachedPhotos->size()) : 0; }

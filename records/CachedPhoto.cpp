@@ -121,7 +121,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     }
     photo->m_thumbnail = decoded.thumbnail;
     photo->m_imageSize = decoded.fullSize;
-    photo->m_imageName = QFileInfo(path).fileName();
+    photo->setImageName(QFileInfo(path).fileName());
     photo->m_imageListName = photo->m_imageName;
     photo->m_imageFilePath = path;
     photo->m_category = category;
@@ -204,7 +204,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
     std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
     photo->m_store = PhotoStore::ImageLib;
     // A name without a zero byte ends at the end of the record.
-    photo->m_imageName = FilterImageName(StringWithPalmCString(QByteArrayView(data)));
+    photo->setImageName(FilterImageName(StringWithPalmCString(QByteArrayView(data))));
     photo->setCategory(definition.category(), properties);
     photo->m_captureTime = qint32(readLE32(data, 56));
     const quint32 firstUID = readLE32(data, 40);
@@ -247,7 +247,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         return photo;
     }
     const QString rawName = StringWithPalmBytes(QByteArrayView(data).sliced(qsizetype(nameStart), nameLength));
-    photo->m_imageName = FilterImageName(deletingPathExtension(rawName));
+    photo->setImageName(FilterImageName(deletingPathExtension(rawName)));
 
     const QString folder = QFileInfo(url.toLocalFile()).path();
     const QString fileName = photo->m_imageName
@@ -348,16 +348,16 @@ int CachedPhoto::compareByCaptureDateAscending(const CachedPhoto &other) const
     return -compareByCaptureDateDescending(other);
 }
 
-const QString &CachedPhoto::foldedName() const
+void CachedPhoto::setImageName(QString name)
 {
+    m_imageName = std::move(name);
     // Folded once: sorting a long list by name compares each name many times.
-    std::call_once(m_foldedOnce, [this] { m_foldedName = m_imageName.toCaseFolded(); });
-    return m_foldedName;
+    m_foldedName = m_imageName.toCaseFolded();
 }
 
 int CachedPhoto::compareByCaptureNameAscending(const CachedPhoto &other) const
 {
-    const int result = foldedName().compare(other.foldedName(), Qt::CaseSensitive);
+    const int result = m_foldedName.compare(other.m_foldedName, Qt::CaseSensitive);
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 

@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include <memory>
-#include <mutex>
+#include <atomic>
 #include <optional>
 
 namespace pictarn {
@@ -73,6 +73,14 @@ public:
     bool hasImage() const { return m_hasImage; }
     bool rebuildJPEGFromImage() const { return m_rebuildJPEGFromImage; }
 
+    // The signed capture time the date comparisons use.
+    qint32 signedCaptureTime() const { return m_captureTime; }
+    const QString &foldedName() const { return m_foldedName; }
+    // The photo's place among the photos of its cache in name order (ignoring case):
+    // equal names share a rank. Set once a cache is built, read by list sorting.
+    quint32 nameRank() const { return m_nameRank.load(std::memory_order_relaxed); }
+    void setNameRank(quint32 rank) const { m_nameRank.store(rank, std::memory_order_relaxed); }
+
     int compareByCaptureDateDescending(const CachedPhoto &other) const;
     int compareByCaptureDateAscending(const CachedPhoto &other) const;
     int compareByCaptureNameDescending(const CachedPhoto &other) const;
@@ -87,7 +95,7 @@ private:
     void buildListName();
     bool decodeImageLibStream(PhotoLog *log);
     void assembleStream(const PalmDB &imageDB, quint32 firstUID);
-    const QString &foldedName() const;
+    void setImageName(QString name);
 
     // The decoded image, kept only for raw bitmaps; JPEG streams decode on request.
     QImage m_image;
@@ -104,8 +112,8 @@ private:
     bool m_invalid = false;
     PhotoStore m_store = PhotoStore::File;
     QSize m_imageSize;
-    mutable std::once_flag m_foldedOnce;
-    mutable QString m_foldedName;
+    QString m_foldedName; // the name case-folded, for the name comparisons
+    mutable std::atomic<quint32> m_nameRank{0};
 };
 
 using CachedPhotoPtr = std::shared_ptr<CachedPhoto>;
