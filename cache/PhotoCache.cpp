@@ -35,27 +35,6 @@ void flushLog(const PhotoLog &lines)
         qCWarning(lcPictarn).noquote() << line;
 }
 
-QStringList listFolder(const QString &path)
-{
-    QStringList names;
-    DIR *dir = ::opendir(QFile::encodeName(path).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
-            continue;
-        names.append(QFile::decodeName(entry->d_name));
-    }
-    ::closedir(dir);
-    return names;
-}
-
-bool isFolderNoFollow(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 QString lastPathComponent(const QString &path)
 {
     QString trimmed = path;

@@ -30,27 +30,6 @@ bool isFolder(const QString &path)
 }
 
 // Entry names of a folder in the order the listing gives. An unreadable folder lists nothing.
-QStringList listFolder(const QString &path)
-{
-    QStringList names;
-    DIR *dir = ::opendir(QFile::encodeName(path).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
-            continue;
-        names.append(QFile::decodeName(entry->d_name));
-    }
-    ::closedir(dir);
-    return names;
-}
-
-bool isFolderNoFollow(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 quint32 countNonEmptyRecords(const QString &databasePath, bool keepPartial)
 {
     quint32 count = 0;

@@ -35,12 +35,12 @@ QString programFolder()
 
 // The folder a UmFileSpec names, as a file URL; nothing when it is malformed
 // or nothing exists there.
-std::optional<QUrl> urlForSpec(UmFileSpec &spec)
+std::optional<QUrl> urlForSpec(UmFileSpec &location)
 {
-    spec.parent[sizeof(spec.parent) - 1] = '\0';
-    spec.name[sizeof(spec.name) - 1] = '\0';
-    const QString parent = QFile::decodeName(spec.parent);
-    const QString name = QFile::decodeName(spec.name);
+    location.parent[sizeof(location.parent) - 1] = '\0';
+    location.name[sizeof(location.name) - 1] = '\0';
+    const QString parent = QFile::decodeName(location.parent);
+    const QString name = QFile::decodeName(location.name);
     if (parent.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
         || name == QLatin1String(".."))
         return std::nullopt;
@@ -207,20 +207,20 @@ std::optional<QUrl> HSManager::userInstallDirectory(quint32 userID) const
 {
     if (!UmGetFilesToInstallFolderSpecP)
         return std::nullopt;
-    UmFileSpec spec{};
-    if (UmGetFilesToInstallFolderSpecP(userID, &spec) != umOK)
+    UmFileSpec location{};
+    if (UmGetFilesToInstallFolderSpecP(userID, &location) != umOK)
         return std::nullopt;
-    return urlForSpec(spec);
+    return urlForSpec(location);
 }
 
 std::optional<QUrl> HSManager::userInstallDirectory(quint32 userID, int slot) const
 {
     if (!UmGetSlotFolderSpecP)
         return std::nullopt;
-    UmFileSpec spec{};
-    if (UmGetSlotFolderSpecP(userID, low16(slot), &spec) != umOK)
+    UmFileSpec location{};
+    if (UmGetSlotFolderSpecP(userID, low16(slot), &location) != umOK)
         return std::nullopt;
-    return urlForSpec(spec);
+    return urlForSpec(location);
 }
 
 quint32 HSManager::getCurrentUserID() const

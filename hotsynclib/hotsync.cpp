@@ -215,15 +215,15 @@ std::string fileUrl(const fs::path &path)
     return url;
 }
 
-UmStatus fillSpec(const fs::path &parent, const std::string &name, UmFileSpec *spec)
+UmStatus fillSpec(const fs::path &parent, const std::string &name, UmFileSpec *location)
 {
     const std::string &parentText = parent.native();
-    if (parentText.size() >= sizeof(spec->parent) || name.size() >= sizeof(spec->name))
+    if (parentText.size() >= sizeof(location->parent) || name.size() >= sizeof(location->name))
         return umErrNoFolder;
-    std::memset(spec, 0, sizeof(*spec));
-    spec->volume = 0;
-    std::memcpy(spec->parent, parentText.c_str(), parentText.size());
-    std::memcpy(spec->name, name.c_str(), name.size());
+    std::memset(location, 0, sizeof(*location));
+    location->volume = 0;
+    std::memcpy(location->parent, parentText.c_str(), parentText.size());
+    std::memcpy(location->name, name.c_str(), name.size());
     return umOK;
 }
 
@@ -372,15 +372,15 @@ UmStatus UmIsUserProfile(uint32_t userID, uint8_t *isProfile)
     });
 }
 
-UmStatus UmGetFilesToInstallFolderSpec(uint32_t userID, UmFileSpec *spec)
+UmStatus UmGetFilesToInstallFolderSpec(uint32_t userID, UmFileSpec *location)
 {
-    if (!spec)
+    if (!location)
         return umErrBadParam;
     return guarded([&] {
         User user;
         if (const UmStatus status = findUser(userID, user); status != umOK)
             return status;
-        return fillSpec(user.folder, kInstallFolderName, spec);
+        return fillSpec(user.folder, kInstallFolderName, location);
     });
 }
 
@@ -429,9 +429,9 @@ UmStatus UmCopySlotName(uint32_t userID, uint16_t slot, char **name)
     });
 }
 
-UmStatus UmGetSlotFolderSpec(uint32_t userID, uint16_t slot, UmFileSpec *spec)
+UmStatus UmGetSlotFolderSpec(uint32_t userID, uint16_t slot, UmFileSpec *location)
 {
-    if (!spec)
+    if (!location)
         return umErrBadParam;
     return guarded([&] {
         User user;
@@ -440,7 +440,7 @@ UmStatus UmGetSlotFolderSpec(uint32_t userID, uint16_t slot, UmFileSpec *spec)
         const std::vector<std::string> slots = slotNames(user);
         if (slot >= slots.size())
             return UmStatus(umErrNoFolder);
-        return fillSpec(installFolder(user), slots[slot], spec);
+        return fillSpec(installFolder(user), slots[slot], location);
     });
 }
 

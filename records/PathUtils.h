@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pictarn {
 
@@ -20,6 +21,13 @@ bool isSafePathComponent(const QString &name);
 // "_", and a leading dot becomes "_" so the file is not hidden. The displayed name is left
 // as it is by the callers.
 QString safePathComponent(const QString &name);
+
+// The entry names of a folder in the order the listing gives, without "." and "..".
+// A folder that cannot be read lists nothing.
+QStringList listFolder(const QString &path);
+
+// True when `path` is a folder itself, not a symbolic link to one.
+bool isFolderNoFollow(const QString &path);
 
 // The text after the last dot of a file name ("" when there is none).
 QString fileExtension(const QString &fileName);

@@ -5,6 +5,7 @@
 #include "cache/PhotoStorage.h"
 #include "tests/damaged/DamagedFixtures.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -59,12 +60,14 @@ void PrintTo(const DamageCase &row, std::ostream *os)
     *os << row.name;
 }
 
-// Frees a reader that opened one of the fifos and waits for a writer, and remembers it did,
-// so that such a build ends and fails instead of hanging.
+// Frees a thread of process `pid` that waits in the kernel for someone to open one of the
+// fifos for writing, and remembers it had to, so that such a build ends and fails instead of
+// hanging. A reader that opens a fifo without waiting is never seen.
 class FifoWatch
 {
 public:
-    explicit FifoWatch(const QStringList &paths)
+    FifoWatch(const QStringList &paths, qint64 pid)
+        : m_tasks(QStringLiteral("/proc/%1/task").arg(pid))
     {
         for (const QString &path : paths)
             m_paths.push_back(QFile::encodeName(path));
@@ -80,21 +83,31 @@ public:
     bool freedAReader() const { return m_freed; }
 
 private:
+    bool aThreadWaitsForAWriter() const
+    {
+        for (const QString &task : QDir(m_tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile wchan(m_tasks + QLatin1Char('/') + task + QStringLiteral("/wchan"));
+            if (wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("wait_for_partner"))
+                return true;
+        }
+        return false;
+    }
     void run()
     {
         while (!m_stop) {
-            for (const QByteArray &path : m_paths) {
-                // Succeeds only while someone holds the fifo open for reading.
-                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    m_freed = true;
-                    ::close(fd);
+            if (aThreadWaitsForAWriter()) {
+                m_freed = true;
+                for (const QByteArray &path : m_paths) {
+                    const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0)
+                        ::close(fd);
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
 
+    QString m_tasks;
     std::vector<QByteArray> m_paths;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_freed{false};
@@ -113,7 +126,7 @@ Outcome buildCache(const QString &userFolder, int jobs, const QStringList &fifos
     Outcome outcome;
     LogCapture capture;
     {
-        FifoWatch watch(fifos);
+        FifoWatch watch(fifos, QCoreApplication::applicationPid());
         PhotoCache cache;
         cache.setJobs(jobs);
         cache.clear();
@@ -629,7 +642,6 @@ struct CliRun {
 
 CliRun runCli(const QString &root, int jobs, const QStringList &fifos)
 {
-    FifoWatch watch(fifos);
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("PICTARN_HOTSYNC_ROOT"));
@@ -638,7 +650,10 @@ CliRun runCli(const QString &root, int jobs, const QStringList &fifos)
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(PICTARN_CLI), {QStringLiteral("--root"), root, QStringLiteral("photos"), QStringLiteral("--user"),
                                                 UserName, QStringLiteral("--jobs"), QString::number(jobs)});
-    process.waitForFinished(-1);
+    {
+        FifoWatch watch(fifos, process.processId());
+        process.waitForFinished(-1);
+    }
     CliRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -22,9 +22,9 @@ void expectCleared(const T *out)
         ++script.dirtyOutValues;
 }
 
-void expectCleared(const UmFileSpec *spec)
+void expectCleared(const UmFileSpec *location)
 {
-    if (spec && (spec->volume != 0 || spec->parent[0] != '\0' || spec->name[0] != '\0'))
+    if (location && (location->volume != 0 || location->parent[0] != '\0' || location->name[0] != '\0'))
         ++script.dirtyOutValues;
 }
 
@@ -116,11 +116,11 @@ UmStatus UmIsUserProfile(uint32_t userID, uint8_t *isProfile)
     return enter(fakeIsUserProfile);
 }
 
-UmStatus UmGetFilesToInstallFolderSpec(uint32_t userID, UmFileSpec *spec)
+UmStatus UmGetFilesToInstallFolderSpec(uint32_t userID, UmFileSpec *location)
 {
-    expectCleared(spec);
+    expectCleared(location);
     script.lastUserID = userID;
-    *spec = script.installSpec;
+    *location = script.installSpec;
     return enter(fakeGetFilesToInstallFolderSpec);
 }
 
@@ -153,12 +153,12 @@ UmStatus UmCopySlotName(uint32_t userID, uint16_t slot, char **name)
     return umOK;
 }
 
-UmStatus UmGetSlotFolderSpec(uint32_t userID, uint16_t slot, UmFileSpec *spec)
+UmStatus UmGetSlotFolderSpec(uint32_t userID, uint16_t slot, UmFileSpec *location)
 {
-    expectCleared(spec);
+    expectCleared(location);
     script.lastUserID = userID;
     script.lastIndex = slot;
-    *spec = script.installSpec;
+    *location = script.installSpec;
     return enter(fakeGetSlotFolderSpec);
 }
 

@@ -135,8 +135,8 @@ TEST_F(HotSyncLibTest, unknownUserLeavesOutValuesAlone)
     uint16_t u16 = 77;
     uint8_t flag = 77;
     int32_t value = 77;
-    UmFileSpec spec{};
-    spec.volume = 77;
+    UmFileSpec location{};
+    location.volume = 77;
     const std::vector<std::pair<const char *, std::function<UmStatus()>>> calls = {
         {"UmGetUserID", [&] { return UmGetUserID(1, &u32); }},
         {"UmGetUserName", [&] { return UmGetUserName(1, &name); }},
@@ -144,11 +144,11 @@ TEST_F(HotSyncLibTest, unknownUserLeavesOutValuesAlone)
         {"UmGetIDFromName", [&] { return UmGetIDFromName("Bob", &u32); }},
         {"UmIsUserInstalled", [&] { return UmIsUserInstalled(unknown, &flag); }},
         {"UmIsUserProfile", [&] { return UmIsUserProfile(unknown, &flag); }},
-        {"UmGetFilesToInstallFolderSpec", [&] { return UmGetFilesToInstallFolderSpec(unknown, &spec); }},
+        {"UmGetFilesToInstallFolderSpec", [&] { return UmGetFilesToInstallFolderSpec(unknown, &location); }},
         {"UmGetInteger", [&] { return UmGetInteger(unknown, "key", &value); }},
         {"UmGetSlotCount", [&] { return UmGetSlotCount(unknown, &u16); }},
         {"UmCopySlotName", [&] { return UmCopySlotName(unknown, 0, &owned); }},
-        {"UmGetSlotFolderSpec", [&] { return UmGetSlotFolderSpec(unknown, 0, &spec); }},
+        {"UmGetSlotFolderSpec", [&] { return UmGetSlotFolderSpec(unknown, 0, &location); }},
         {"UmCopyUserDirectory", [&] { return UmCopyUserDirectory(unknown, &owned); }},
     };
     for (const auto &[entry, call] : calls)
@@ -159,7 +159,7 @@ TEST_F(HotSyncLibTest, unknownUserLeavesOutValuesAlone)
     EXPECT_EQ(u16, 77u);
     EXPECT_EQ(flag, 77u);
     EXPECT_EQ(value, 77);
-    EXPECT_EQ(spec.volume, 77);
+    EXPECT_EQ(location.volume, 77);
 }
 
 TEST_F(HotSyncLibTest, missingRootAnswersNoRoot)
@@ -247,11 +247,11 @@ TEST_F(HotSyncLibTest, installFolderAndSlots)
 {
     const QString folder = root.userFolder(QStringLiteral("Ann"));
     const uint32_t id = idOf(QStringLiteral("Ann"));
-    UmFileSpec spec{};
-    ASSERT_EQ(UmGetFilesToInstallFolderSpec(id, &spec), umOK); // described before it exists
-    EXPECT_EQ(spec.volume, 0);
-    EXPECT_EQ(std::string(spec.parent), nativePath(folder));
-    EXPECT_STREQ(spec.name, "Files to Install");
+    UmFileSpec location{};
+    ASSERT_EQ(UmGetFilesToInstallFolderSpec(id, &location), umOK); // described before it exists
+    EXPECT_EQ(location.volume, 0);
+    EXPECT_EQ(std::string(location.parent), nativePath(folder));
+    EXPECT_STREQ(location.name, "Files to Install");
     uint16_t count = 7;
     ASSERT_EQ(UmGetSlotCount(id, &count), umOK);
     EXPECT_EQ(count, 0);
@@ -268,13 +268,13 @@ TEST_F(HotSyncLibTest, installFolderAndSlots)
         ASSERT_EQ(UmCopySlotName(id, slot, &name), umOK);
         EXPECT_STREQ(name, expected[slot]);
         std::free(name);
-        ASSERT_EQ(UmGetSlotFolderSpec(id, slot, &spec), umOK);
-        EXPECT_EQ(std::string(spec.parent), nativePath(folder + QStringLiteral("/Files to Install")));
-        EXPECT_STREQ(spec.name, expected[slot]);
+        ASSERT_EQ(UmGetSlotFolderSpec(id, slot, &location), umOK);
+        EXPECT_EQ(std::string(location.parent), nativePath(folder + QStringLiteral("/Files to Install")));
+        EXPECT_STREQ(location.name, expected[slot]);
     }
     char *name = nullptr;
     EXPECT_EQ(UmCopySlotName(id, 2, &name), umErrNoFolder);
-    EXPECT_EQ(UmGetSlotFolderSpec(id, 2, &spec), umErrNoFolder);
+    EXPECT_EQ(UmGetSlotFolderSpec(id, 2, &location), umErrNoFolder);
     EXPECT_EQ(name, nullptr);
 }
 

@@ -25,13 +25,13 @@ constexpr UmStatus kFailure = -7;
 
 const QString kOpenFailurePrefix = QStringLiteral("Couldn't open HotSyncLibPPC: error ");
 
-void setSpec(UmFileSpec &spec, const QString &parent, const QString &name)
+void setSpec(UmFileSpec &location, const QString &parent, const QString &name)
 {
-    std::memset(&spec, 0, sizeof(spec));
+    std::memset(&location, 0, sizeof(location));
     const QByteArray p = QFile::encodeName(parent);
     const QByteArray n = QFile::encodeName(name);
-    std::memcpy(spec.parent, p.constData(), std::min<size_t>(p.size(), sizeof(spec.parent) - 1));
-    std::memcpy(spec.name, n.constData(), std::min<size_t>(n.size(), sizeof(spec.name) - 1));
+    std::memcpy(location.parent, p.constData(), std::min<size_t>(p.size(), sizeof(location.parent) - 1));
+    std::memcpy(location.name, n.constData(), std::min<size_t>(n.size(), sizeof(location.name) - 1));
 }
 
 class HotSyncScriptedLibrary : public ::testing::Test

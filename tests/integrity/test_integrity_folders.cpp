@@ -278,22 +278,24 @@ protected:
         const int rows = controller.numberOfRowsInTableView();
         if (rows == 0)
             return;
-        for (const QString &extension : {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("jpg")}) {
-            UserDefaults::setValue(UserDefaults::ExportFormat, exporterWithExtension(extension));
-            const QString folder = out.path() + QLatin1Char('/') + user;
-            QDir().mkpath(folder);
+        const QString folder = out.path() + QLatin1Char('/') + user;
+        QDir().mkpath(folder);
+        const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("jpg")};
+        for (int i = 0; i < extensions.size(); ++i) {
+            UserDefaults::setValue(UserDefaults::ExportFormat, exporterWithExtension(extensions[i]));
             controller.exportSelection();
-            ASSERT_TRUE(confirmPanel(controller, rows == 1 ? folder + QStringLiteral("/single") : folder));
+            // One photo goes through the save panel, which would ask before replacing a file.
+            ASSERT_TRUE(confirmPanel(controller, rows == 1 ? folder + QStringLiteral("/single%1").arg(i) : folder));
             if (QMessageBox *alert = controller.replaceFilesAlert()) {
                 alert->defaultButton()->click();
                 settle();
             }
         }
-        EXPECT_FALSE(entriesOf(out.path() + QLatin1Char('/') + user).isEmpty()) << user.toStdString();
+        EXPECT_FALSE(entriesOf(folder).isEmpty()) << user.toStdString();
 
         selectRows(controller, {0});
         controller.exportSelection();
-        ASSERT_TRUE(confirmPanel(controller, out.path() + QLatin1Char('/') + user + QStringLiteral("/single")));
+        ASSERT_TRUE(confirmPanel(controller, folder + QStringLiteral("/alone")));
         controller.photosList()->selectAll();
 
         controller.exportSelection();

@@ -78,13 +78,13 @@ PICTARN_HOTSYNC_EXPORT UmStatus UmGetUserNameByID(uint32_t userID, const char **
 PICTARN_HOTSYNC_EXPORT UmStatus UmGetIDFromName(const char *name, uint32_t *userID);
 PICTARN_HOTSYNC_EXPORT UmStatus UmIsUserInstalled(uint32_t userID, uint8_t *installed);
 PICTARN_HOTSYNC_EXPORT UmStatus UmIsUserProfile(uint32_t userID, uint8_t *isProfile);
-PICTARN_HOTSYNC_EXPORT UmStatus UmGetFilesToInstallFolderSpec(uint32_t userID, UmFileSpec *spec);
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetFilesToInstallFolderSpec(uint32_t userID, UmFileSpec *location);
 /* A named integer setting of a user; the library knows none and answers umErrNoUser
  * for an unknown user, else writes 0. */
 PICTARN_HOTSYNC_EXPORT UmStatus UmGetInteger(uint32_t userID, const char *key, int32_t *value);
 PICTARN_HOTSYNC_EXPORT UmStatus UmGetSlotCount(uint32_t userID, uint16_t *count);
 PICTARN_HOTSYNC_EXPORT UmStatus UmCopySlotName(uint32_t userID, uint16_t slot, char **name);
-PICTARN_HOTSYNC_EXPORT UmStatus UmGetSlotFolderSpec(uint32_t userID, uint16_t slot, UmFileSpec *spec);
+PICTARN_HOTSYNC_EXPORT UmStatus UmGetSlotFolderSpec(uint32_t userID, uint16_t slot, UmFileSpec *location);
 /* The user's HotSync folder as a file URL ("file:///..."). */
 PICTARN_HOTSYNC_EXPORT UmStatus UmCopyUserDirectory(uint32_t userID, char **url);
 
