@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace pictarn {
 

@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <mutex>
 
