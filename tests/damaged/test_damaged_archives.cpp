@@ -650,6 +650,7 @@ CliRun runCli(const QString &root, int jobs, const QStringList &fifos)
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(PICTARN_CLI), {QStringLiteral("--root"), root, QStringLiteral("photos"), QStringLiteral("--user"),
                                                 UserName, QStringLiteral("--jobs"), QString::number(jobs)});
+    process.waitForStarted(-1);
     {
         FifoWatch watch(fifos, process.processId());
         process.waitForFinished(-1);
