@@ -484,7 +484,8 @@ void addCatalogueCases(std::vector<DamageCase> &rows)
                                      c.setFile(c.imageFileName(controlName), PdbWriter::fileStream(goodJpeg(2)).toBytes());
                                  },
                                  {{QStringLiteral("Kept"), controlName}, 0, {}}));
-    for (const auto &[quirk, first, last] : {std::tuple{"80To9F", 0x80, 0x9F}, std::tuple{"A0ToFF", 0xA0, 0xFF}}) {
+    for (const auto &[quirk, low, high] : {std::tuple{"80To9F", 0x80, 0x9F}, std::tuple{"A0ToFF", 0xA0, 0xFF}}) {
+        const int first = low, last = high; // plain copies, which a lambda can capture
         const QString name = QStringLiteral("Hi") + windows1252(bytesFrom(first, last));
         rows.push_back(catalogueCase(std::string("catalogueNameOfHighBytes") + quirk,
                                      [name, first, last](Catalogue &c) {
