@@ -139,6 +139,9 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
 void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
 {
     QByteArray stream;
+    // Room for the whole stream up front (never more than the database holds), so that
+    // the kept bytes carry no slack from growing.
+    stream.reserve(qsizetype(std::min<qint64>(m_jpegSize, imageDB.fileSize())));
     quint32 position = 0;
     std::unordered_set<quint32> visited;
     bool endedEarly = false;
@@ -165,6 +168,7 @@ void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
     }
     if (!endedEarly && qint64(m_jpegSize) <= imageDB.fileSize())
         stream.append(QByteArray(qsizetype(m_jpegSize - position), '\0'));
+    stream.squeeze();
     m_jpegData = std::move(stream);
 }
 

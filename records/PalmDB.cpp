@@ -365,6 +365,8 @@ std::optional<QByteArray> PalmDB::streamData() const
     if (m_entries.empty())
         return std::nullopt;
     QByteArray stream;
+    // The payloads never exceed the file: room for them up front, no slack kept.
+    stream.reserve(qsizetype(m_fileSize));
     for (quint32 i = 0; i < quint32(m_entries.size()); ++i) {
         const QByteArray block = recordAtIndex(i).data();
         const BigEndianReader in(block, m_origin);
@@ -376,6 +378,7 @@ std::optional<QByteArray> PalmDB::streamData() const
                                                             "its %2-byte record").arg(length).arg(block.size()));
         stream.append(block.constData() + StreamBlockHeaderSize, qsizetype(length));
     }
+    stream.squeeze();
     return stream;
 }
 

@@ -39,7 +39,16 @@ DecodedThumbnail readThumbnail(QImageReader &reader)
         return result;
     result.ok = true;
     result.fullSize = declared.isValid() && !declared.isEmpty() ? declared : decoded.size();
-    result.thumbnail = scaledImageWithSize(decoded, QSizeF(result.fullSize), ThumbnailSize, ThumbnailSize, ratio);
+    // A photo of the box's proportions decoded at exactly the canvas size fills the canvas:
+    // the copy into a transparent canvas would give the same pixels.
+    const QSize canvasPixels(int(std::ceil(ThumbnailSize.width() * ratio)), int(std::ceil(ThumbnailSize.height() * ratio)));
+    if (!decoded.hasAlphaChannel() && decoded.size() == canvasPixels
+        && scaledImageRect(QSizeF(result.fullSize), ThumbnailSize) == QRectF(QPointF(0, 0), ThumbnailSize)) {
+        result.thumbnail = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        result.thumbnail.setDevicePixelRatio(ratio);
+    } else {
+        result.thumbnail = scaledImageWithSize(decoded, QSizeF(result.fullSize), ThumbnailSize, ThumbnailSize, ratio);
+    }
     return result;
 }
 
