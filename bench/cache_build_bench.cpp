@@ -32,7 +32,7 @@ struct Options {
     int height = 480;
     QString store = QStringLiteral("imagelib");
     int jobs = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    int repeats = 3;
+    int repeats = 5;
 };
 
 long peakKiB()
@@ -111,14 +111,6 @@ BuildRun build(const QString &user, int jobs)
     return run;
 }
 
-double best(int repeats, const std::function<double()> &measure)
-{
-    double fastest = 1e30;
-    for (int i = 0; i < repeats; ++i)
-        fastest = std::min(fastest, measure());
-    return fastest;
-}
-
 Options parse(const QStringList &args)
 {
     Options options;
@@ -181,10 +173,15 @@ int main(int argc, char *argv[])
         }
     }
     const int T = options.jobs;
-    const double f1 = best(options.repeats, [&] { return bench::referenceSeconds(streams, 1); });
-    const double fT = best(options.repeats, [&] { return bench::referenceSeconds(streams, T); });
-    const double p1 = best(options.repeats, [&] { return build(user, 1).seconds; });
-    const double pT = best(options.repeats, [&] { return build(user, T).seconds; });
+    // Interleaved, best of each: the machine's speed drifts, and every figure should see
+    // the same drift as the reference it is compared with.
+    double f1 = 1e30, fT = 1e30, p1 = 1e30, pT = 1e30;
+    for (int round = 0; round < options.repeats; ++round) {
+        f1 = std::min(f1, bench::referenceSeconds(streams, 1));
+        p1 = std::min(p1, build(user, 1).seconds);
+        fT = std::min(fT, bench::referenceSeconds(streams, T));
+        pT = std::min(pT, build(user, T).seconds);
+    }
     streams.clear();
 
     const double perPhotoKiB = first.cached

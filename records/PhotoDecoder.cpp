@@ -3,10 +3,12 @@
 #include "records/ImageExt.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <cmath>
+#include <optional>
 
 namespace pictarn {
 
@@ -80,14 +82,27 @@ DecodedThumbnail decodeThumbnail(const QByteArray &bytes)
     return result;
 }
 
+namespace {
+
+// The bytes of a regular file, read in one go (the decoder reads all of them anyway), or
+// nothing: a fifo or a device under the Photos folder must not block or flood a read.
+std::optional<QByteArray> readImageFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.isSequential()
+        || file.size() > qint64(AllocationLimitMB) * 1024 * 1024)
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
 DecodedThumbnail decodeThumbnailFromFile(const QString &path)
 {
-    // Only regular files: a fifo or a device under the Photos folder must not block or flood a read.
-    if (!QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return readThumbnail(reader);
+    const std::optional<QByteArray> bytes = readImageFile(path);
+    return bytes ? decodeThumbnail(*bytes) : DecodedThumbnail();
 }
 
 QImage decodeImage(const QByteArray &bytes)
@@ -111,12 +126,8 @@ QImage decodeImage(const QByteArray &bytes)
 
 QImage decodeImageFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(AllocationLimitMB);
-    return reader.read();
+    const std::optional<QByteArray> bytes = readImageFile(path);
+    return bytes ? decodeImage(*bytes) : QImage();
 }
 
 } // namespace pictarn
