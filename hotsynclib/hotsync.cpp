@@ -258,6 +258,19 @@ UmStatus guarded(Body body) noexcept
     }
 }
 
+// Runs `body` on the user with that ID (0: the current user) and gives back its status,
+// or the lookup's status when there is no such user; failures inside give a status too.
+template <typename Body>
+UmStatus forUser(uint32_t userID, Body body) noexcept
+{
+    return guarded([&] {
+        User user;
+        if (const UmStatus status = findUser(userID, user); status != umOK)
+            return status;
+        return UmStatus(body(user));
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -318,12 +331,9 @@ UmStatus UmGetUserNameByID(uint32_t userID, const char **name)
 {
     if (!name)
         return umErrBadParam;
-    return guarded([&] {
-        User user;
-        const UmStatus status = findUser(userID, user);
-        if (status == umOK)
-            *name = intern(user.name);
-        return status;
+    return forUser(userID, [&](const User &user) {
+        *name = intern(user.name);
+        return UmStatus(umOK);
     });
 }
 
@@ -350,12 +360,9 @@ UmStatus UmIsUserInstalled(uint32_t userID, uint8_t *installed)
 {
     if (!installed)
         return umErrBadParam;
-    return guarded([&] {
-        User user;
-        const UmStatus status = findUser(userID, user);
-        if (status == umOK)
-            *installed = 1;
-        return status;
+    return forUser(userID, [&](const User &) {
+        *installed = 1;
+        return UmStatus(umOK);
     });
 }
 
@@ -363,12 +370,9 @@ UmStatus UmIsUserProfile(uint32_t userID, uint8_t *isProfile)
 {
     if (!isProfile)
         return umErrBadParam;
-    return guarded([&] {
-        User user;
-        const UmStatus status = findUser(userID, user);
-        if (status == umOK)
-            *isProfile = 0;
-        return status;
+    return forUser(userID, [&](const User &) {
+        *isProfile = 0;
+        return UmStatus(umOK);
     });
 }
 
@@ -376,10 +380,7 @@ UmStatus UmGetFilesToInstallFolderSpec(uint32_t userID, UmFileSpec *location)
 {
     if (!location)
         return umErrBadParam;
-    return guarded([&] {
-        User user;
-        if (const UmStatus status = findUser(userID, user); status != umOK)
-            return status;
+    return forUser(userID, [&](const User &user) {
         return fillSpec(user.folder, kInstallFolderName, location);
     });
 }
@@ -388,12 +389,9 @@ UmStatus UmGetInteger(uint32_t userID, const char *key, int32_t *value)
 {
     if (!key || !value)
         return umErrBadParam;
-    return guarded([&] {
-        User user;
-        const UmStatus status = findUser(userID, user);
-        if (status == umOK)
-            *value = 0;
-        return status;
+    return forUser(userID, [&](const User &) {
+        *value = 0;
+        return UmStatus(umOK);
     });
 }
 
@@ -401,12 +399,9 @@ UmStatus UmGetSlotCount(uint32_t userID, uint16_t *count)
 {
     if (!count)
         return umErrBadParam;
-    return guarded([&] {
-        User user;
-        const UmStatus status = findUser(userID, user);
-        if (status == umOK)
-            *count = static_cast<uint16_t>(slotNames(user).size());
-        return status;
+    return forUser(userID, [&](const User &user) {
+        *count = static_cast<uint16_t>(slotNames(user).size());
+        return UmStatus(umOK);
     });
 }
 
@@ -414,10 +409,7 @@ UmStatus UmCopySlotName(uint32_t userID, uint16_t slot, char **name)
 {
     if (!name)
         return umErrBadParam;
-    return guarded([&] {
-        User user;
-        if (const UmStatus status = findUser(userID, user); status != umOK)
-            return status;
+    return forUser(userID, [&](const User &user) {
         const std::vector<std::string> slots = slotNames(user);
         if (slot >= slots.size())
             return UmStatus(umErrNoFolder);
@@ -433,10 +425,7 @@ UmStatus UmGetSlotFolderSpec(uint32_t userID, uint16_t slot, UmFileSpec *locatio
 {
     if (!location)
         return umErrBadParam;
-    return guarded([&] {
-        User user;
-        if (const UmStatus status = findUser(userID, user); status != umOK)
-            return status;
+    return forUser(userID, [&](const User &user) {
         const std::vector<std::string> slots = slotNames(user);
         if (slot >= slots.size())
             return UmStatus(umErrNoFolder);
@@ -448,10 +437,7 @@ UmStatus UmCopyUserDirectory(uint32_t userID, char **url)
 {
     if (!url)
         return umErrBadParam;
-    return guarded([&] {
-        User user;
-        if (const UmStatus status = findUser(userID, user); status != umOK)
-            return status;
+    return forUser(userID, [&](const User &user) {
         char *copy = copyText(fileUrl(user.folder));
         if (!copy)
             return UmStatus(umErrNoMemory);

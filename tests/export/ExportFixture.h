@@ -3,6 +3,7 @@
 // Window tests of saving and transfer: a HotSync root with users, a private runtime folder
 // and a home of their own, and a folder to save into.
 
+#include "tests/testutils/ScopedEnv.h"
 #include "browser/MainWindowController.h"
 #include "export/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
@@ -56,18 +57,13 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        m_savedHome = qgetenv("HOME");
-        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        qputenv("HOME", QFile::encodeName(home.path()));
+        m_runtimeEnv.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()).constData());
+        m_homeEnv.emplace("HOME", QFile::encodeName(home.path()).constData());
     }
     void TearDown() override
     {
-        qputenv("HOME", m_savedHome);
-        if (m_savedRuntime.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+        m_homeEnv.reset();
+        m_runtimeEnv.reset();
         BrowserTest::TearDown();
     }
 
@@ -95,8 +91,8 @@ protected:
     QTemporaryDir out;
 
 private:
-    QByteArray m_savedHome;
-    QByteArray m_savedRuntime;
+    std::optional<ScopedEnv> m_homeEnv;
+    std::optional<ScopedEnv> m_runtimeEnv;
 };
 
 } // namespace pictarn::testing

@@ -1,3 +1,4 @@
+#include "tests/testutils/ScopedEnv.h"
 #include "export/ExportFiles.h"
 #include "export/PhotoCopies.h"
 #include "export/TemporaryFolder.h"
@@ -52,18 +53,13 @@ class ExportFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_savedHome = qgetenv("HOME");
-        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        qputenv("HOME", QFile::encodeName(home.path()));
+        m_runtimeEnv.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()).constData());
+        m_homeEnv.emplace("HOME", QFile::encodeName(home.path()).constData());
     }
     void TearDown() override
     {
-        qputenv("HOME", m_savedHome);
-        if (m_savedRuntime.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
-        else
-            qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+        m_homeEnv.reset();
+        m_runtimeEnv.reset();
     }
     QString in(const QString &name) const { return work.filePath(name); }
 
@@ -72,8 +68,8 @@ protected:
     QTemporaryDir work;
 
 private:
-    QByteArray m_savedHome;
-    QByteArray m_savedRuntime;
+    std::optional<pictarn::testing::ScopedEnv> m_homeEnv;
+    std::optional<pictarn::testing::ScopedEnv> m_runtimeEnv;
 };
 
 TEST_F(ExportFiles, TargetPathsStayInTheirFolder)

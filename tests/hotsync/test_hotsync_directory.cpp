@@ -1,7 +1,7 @@
 // HSManager bound to the real user-management library over temporary users roots.
 #include "hotsync/HSManager.h"
 
-#include "tests/hotsync/ScopedEnv.h"
+#include "tests/testutils/ScopedEnv.h"
 #include "tests/testutils/testutils.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "hotsync/FolderUserDirectory.h"
 #include "hotsync/HSManager.h"
-#include "tests/hotsync/ScopedEnv.h"
+#include "tests/testutils/ScopedEnv.h"
 #include "tests/testutils/testutils.h"
 
 #include <QDateTime>

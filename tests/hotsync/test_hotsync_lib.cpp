@@ -1,7 +1,7 @@
 // The user-management library's C entry points over temporary users roots.
 #include "pictarn/hotsync.h"
 
-#include "tests/hotsync/ScopedEnv.h"
+#include "tests/testutils/ScopedEnv.h"
 #include "tests/testutils/testutils.h"
 
 #include <QDir>
