@@ -1,6 +1,7 @@
 #include "records/PhotoDecoder.h"
 
 #include "records/ImageExt.h"
+#include "records/JpegHandler.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,11 +18,75 @@ namespace {
 // Images declaring more than this are refused before anything is allocated.
 constexpr int AllocationLimitMB = 256;
 
-DecodedThumbnail readThumbnail(QImageReader &reader)
+// A JPEG stream goes straight to a handler of the JPEG plugin; anything else, or a JPEG
+// stream when the plugin is missing, goes through QImageReader, which asks every plugin.
+// Both read with the same options, so they give the same pixels.
+class StreamImage
+{
+public:
+    explicit StreamImage(const QByteArray &bytes)
+    {
+        static const bool limited = [] {
+            QImageReader::setAllocationLimit(AllocationLimitMB);
+            return true;
+        }();
+        Q_UNUSED(limited);
+        m_buffer.setData(bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+        if (isJpeg(bytes))
+            m_handler = createJpegHandler(&m_buffer);
+        if (!m_handler)
+            m_reader.emplace(&m_buffer);
+    }
+
+    QSize size()
+    {
+        if (m_reader)
+            return m_reader->size();
+        return m_handler->option(QImageIOHandler::Size).toSize();
+    }
+
+    // Scaling asks for the smooth scaler; a full decode keeps the reader's own default.
+    void setScaledSize(const QSize &size)
+    {
+        m_scaledSize = size;
+        m_quality = 75;
+        if (m_reader) {
+            m_reader->setScaledSize(size);
+            m_reader->setQuality(m_quality);
+        }
+    }
+
+    QImage read()
+    {
+        if (m_reader)
+            return m_reader->read();
+        if (m_scaledSize.isValid())
+            m_handler->setOption(QImageIOHandler::ScaledSize, m_scaledSize);
+        m_handler->setOption(QImageIOHandler::Quality, m_quality);
+        QImage image;
+        if (!m_handler->read(&image))
+            return {};
+        return image;
+    }
+
+private:
+    static bool isJpeg(const QByteArray &bytes)
+    {
+        return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+    }
+
+    QBuffer m_buffer;
+    std::unique_ptr<QImageIOHandler> m_handler;
+    std::optional<QImageReader> m_reader;
+    QSize m_scaledSize;
+    int m_quality = -1; // QImageReader's default
+};
+
+DecodedThumbnail readThumbnail(StreamImage &source)
 {
     DecodedThumbnail result;
-    reader.setAllocationLimit(AllocationLimitMB);
-    const QSize declared = reader.size();
+    const QSize declared = source.size();
     // A decode at a reduced scale would get past the allocation limit that a full decode
     // of the same stream hits; such a photo is unreadable either way.
     if (declared.isValid() && qint64(declared.width()) * declared.height() * 4 > qint64(AllocationLimitMB) * 1024 * 1024)
@@ -31,12 +96,10 @@ DecodedThumbnail readThumbnail(QImageReader &reader)
         const QRectF target = scaledImageRect(QSizeF(declared), ThumbnailSize);
         const QSize decodeSize(std::max(1, int(std::ceil(target.width() * ratio))),
                                std::max(1, int(std::ceil(target.height() * ratio))));
-        if (decodeSize.width() < declared.width() || decodeSize.height() < declared.height()) {
-            reader.setScaledSize(decodeSize);
-            reader.setQuality(75);
-        }
+        if (decodeSize.width() < declared.width() || decodeSize.height() < declared.height())
+            source.setScaledSize(decodeSize);
     }
-    const QImage decoded = reader.read();
+    const QImage decoded = source.read();
     if (decoded.isNull())
         return result;
     result.ok = true;
@@ -56,30 +119,12 @@ DecodedThumbnail readThumbnail(QImageReader &reader)
 
 } // namespace
 
-// A JPEG stream goes straight to the JPEG reader: asking every image plugin whether it can
-// read the bytes costs more than small photos take to decode, and serialises the workers.
-QByteArray formatOf(const QByteArray &bytes)
-{
-    if (bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF)
-        return QByteArrayLiteral("jpeg");
-    return {};
-}
-
 DecodedThumbnail decodeThumbnail(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, formatOf(bytes));
-    DecodedThumbnail result = readThumbnail(reader);
-    if (!result.ok && !reader.format().isEmpty() && reader.error() == QImageReader::UnsupportedFormatError) {
-        buffer.seek(0);
-        QImageReader any(&buffer);
-        result = readThumbnail(any);
-    }
-    return result;
+    StreamImage source(bytes);
+    return readThumbnail(source);
 }
 
 namespace {
@@ -109,19 +154,8 @@ QImage decodeImage(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, formatOf(bytes));
-    reader.setAllocationLimit(AllocationLimitMB);
-    QImage image = reader.read();
-    if (image.isNull() && !reader.format().isEmpty() && reader.error() == QImageReader::UnsupportedFormatError) {
-        buffer.seek(0);
-        QImageReader any(&buffer);
-        any.setAllocationLimit(AllocationLimitMB);
-        image = any.read();
-    }
-    return image;
+    StreamImage source(bytes);
+    return source.read();
 }
 
 QImage decodeImageFile(const QString &path)
