@@ -81,6 +81,8 @@ bool generate(const QString &user, const QString &streamsFile, const Options &op
         QDataStream stream(&out);
         for (const tools::SamplePhoto &photo : photos)
             stream << photo.stream;
+        out.close(); // _exit runs no destructors: the last buffered streams would be lost
+        ok = ok && stream.status() == QDataStream::Ok && out.error() == QFileDevice::NoError;
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -171,6 +173,10 @@ int main(int argc, char *argv[])
             stream >> bytes;
             streams.push_back(bytes);
         }
+    }
+    if (int(streams.size()) != options.count) {
+        std::fprintf(stderr, "cache_build_bench: %d streams for the reference, expected %d\n", int(streams.size()), options.count);
+        return 1;
     }
     const int T = options.jobs;
     // Interleaved, best of each: the machine's speed drifts, and every figure should see

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 #include <cerrno>
@@ -173,16 +174,43 @@ void PalmDB::checkFileSize() const
 namespace {
 
 // Small records (image library pieces, catalogue entries) lie one after the other: each
-// thread keeps one window of the file it read last, so a chain costs one read, not dozens.
+// thread keeps a window of each of the last few files it read, so a chain costs one read,
+// not dozens, and a photo's definition and its image pieces, read in turns from two
+// databases, do not push each other's window out.
 constexpr qint64 ReadWindowSize = 64 * 1024;
 constexpr qint64 WindowedReadLimit = 16 * 1024;
+constexpr int WindowsPerThread = 4;
 
 struct ReadWindow {
     quint64 serial = 0;
     qint64 start = 0;
+    quint64 lastUse = 0;
     QByteArray bytes;
 };
-thread_local ReadWindow readWindow;
+
+struct ReadWindows {
+    std::array<ReadWindow, WindowsPerThread> windows;
+    quint64 uses = 0;
+
+    // The window holding the range, or the one to refill: the least recently used one.
+    ReadWindow &find(quint64 serial, qint64 offset, qint64 length, bool *inside)
+    {
+        ReadWindow *oldest = &windows[0];
+        for (ReadWindow &window : windows) {
+            if (window.serial == serial && offset >= window.start && offset + length <= window.start + window.bytes.size()) {
+                *inside = true;
+                window.lastUse = ++uses;
+                return window;
+            }
+            if (window.lastUse < oldest->lastUse)
+                oldest = &window;
+        }
+        *inside = false;
+        oldest->lastUse = ++uses;
+        return *oldest;
+    }
+};
+thread_local ReadWindows readWindows;
 
 } // namespace
 
@@ -194,9 +222,8 @@ QByteArray PalmDB::readRange(qint64 offset, qint64 length) const
     if (m_fd < 0)
         return m_bytes.mid(offset, length);
     if (length <= WindowedReadLimit) {
-        ReadWindow &window = readWindow;
-        const bool inside = window.serial == m_serial && offset >= window.start
-            && offset + length <= window.start + window.bytes.size();
+        bool inside = false;
+        ReadWindow &window = readWindows.find(m_serial, offset, length, &inside);
         if (!inside) {
             const qint64 size = std::min(ReadWindowSize, m_fileSize - offset);
             window.serial = 0;
