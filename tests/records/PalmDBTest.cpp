@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
@@ -259,6 +262,44 @@ TEST(PalmDB, readsFiles)
     EXPECT_EQ(db->appInfo(), writer.appInfo);
 
     EXPECT_FALSE(writer.writeFile(dir.filePath(QStringLiteral("missing/folder/x.pdb"))));
+}
+
+// Records of several open databases read in turns, small and large, on one thread and on
+// several: every read gives its own database's bytes, whichever read window it comes from.
+TEST(PalmDB, interleavedReadsOfManyFilesGiveEachFilesBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int Files = 6; // more than a thread keeps windows of
+    constexpr int Records = 40;
+    std::vector<std::shared_ptr<PalmDB>> dbs;
+    for (int f = 0; f < Files; ++f) {
+        PdbWriter writer;
+        for (int r = 0; r < Records; ++r)
+            writer.addRecord(QByteArray(r % 7 == 6 ? 20000 : 100 + r, char('a' + f)) + QByteArray::number(r), 0, quint32(r + 1));
+        const QString path = dir.filePath(QStringLiteral("db%1.pdb").arg(f));
+        ASSERT_TRUE(writer.writeFile(path));
+        dbs.push_back(PalmDB::dbWithFile(path));
+    }
+    auto check = [&](int seed) {
+        int mismatches = 0;
+        for (int step = 0; step < Files * Records; ++step) {
+            const int f = (step * 5 + seed) % Files;
+            const int r = (step * 7 + seed) % Records;
+            const QByteArray data = dbs[size_t(f)]->recordAtIndex(quint32(r)).data();
+            if (data != QByteArray(r % 7 == 6 ? 20000 : 100 + r, char('a' + f)) + QByteArray::number(r))
+                ++mismatches;
+        }
+        return mismatches;
+    };
+    EXPECT_EQ(check(0), 0);
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] { mismatches += check(t + 1); });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(PalmDB, unreadableFilesRaiseNamingThePath)
