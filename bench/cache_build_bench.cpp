@@ -3,6 +3,10 @@
 // thread) and F_T (the same on T threads), measured in the same run on the same streams.
 //
 //   cache_build_bench [--photos N] [--size WxH] [--store imagelib|photosdb|files] [--jobs T]
+//                     [--repeats N] [--keep USERS-ROOT]
+//
+// --keep leaves the generated user "Bench" in USERS-ROOT, so that pictarn-cli can be timed
+// on the same photos from outside.
 
 #include "bench/JpegReference.h"
 #include "cache/PhotoCache.h"
@@ -33,6 +37,7 @@ struct Options {
     QString store = QStringLiteral("imagelib");
     int jobs = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
     int repeats = 5;
+    QString keep; // a users root to leave the generated user in
 };
 
 long peakKiB()
@@ -124,6 +129,8 @@ Options parse(const QStringList &args)
             options.store = value;
         else if (key == QLatin1String("--jobs"))
             options.jobs = std::max(1, value.toInt());
+        else if (key == QLatin1String("--keep"))
+            options.keep = value;
         else if (key == QLatin1String("--repeats"))
             options.repeats = std::max(1, value.toInt());
         else if (key == QLatin1String("--size")) {
@@ -144,7 +151,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const Options options = parse(QCoreApplication::arguments());
     QTemporaryDir root;
-    const QString user = root.filePath(QStringLiteral("Bench"));
+    const QString user = options.keep.isEmpty() ? root.filePath(QStringLiteral("Bench"))
+                                                : QDir(options.keep).filePath(QStringLiteral("Bench"));
     const QString streamsFile = root.filePath(QStringLiteral("streams.bin"));
     if (!generate(user, streamsFile, options)) {
         std::fprintf(stderr, "cache_build_bench: could not write the sample user\n");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cache/WorkerHeaps.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
@@ -32,6 +34,7 @@ void runOrdered(int count, int jobs, const std::function<Result(int)> &work,
         }
         return;
     }
+    prepareWorkerHeaps();
     // Small batches keep the workers from queueing on the lock for every photo.
     const int batch = std::clamp(count / (jobs * 16), 1, 8);
     const int window = std::max(4 * jobs * batch, 2 * batch);

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace pictarn {
+
+// Lets the allocator grow each thread's heap in steps of a megabyte instead of a few pages.
+// Every step changes the process's memory map, which stops the page faults of all other
+// threads for a moment; a parallel build of small photos took a third longer in its first
+// run than in later ones. Memory is not touched by growing, so nothing more becomes resident.
+void prepareWorkerHeaps();
+
+} // namespace pictarn
