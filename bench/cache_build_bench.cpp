@@ -57,12 +57,12 @@ std::vector<tools::SamplePhoto> makePhotos(const Options &options)
     return photos;
 }
 
-bool writeStore(const QString &user, const Options &options, const std::vector<tools::SamplePhoto> &photos)
+bool writeStore(const QString &user, const QString &store, const std::vector<tools::SamplePhoto> &photos)
 {
     const QStringList categories = {QStringLiteral("Unfiled"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-    if (options.store == QLatin1String("photosdb"))
+    if (store == QLatin1String("photosdb"))
         return tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, categories, photos);
-    if (options.store == QLatin1String("files")) {
+    if (store == QLatin1String("files")) {
         QDir().mkpath(user + QStringLiteral("/Photos"));
         for (const tools::SamplePhoto &photo : photos) {
             QFile file(user + QStringLiteral("/Photos/") + photo.name);
@@ -75,14 +75,17 @@ bool writeStore(const QString &user, const Options &options, const std::vector<t
 }
 
 // Generation runs in a child process, so that its memory does not count against the build;
-// the child also writes the streams for the reference loop.
-bool generate(const QString &user, const QString &streamsFile, const Options &options)
+// the child also writes the streams for the reference loop and, for the other stores, the
+// same photos as an image library to compare with.
+bool generate(const QString &user, const QString &library, const QString &streamsFile, const Options &options)
 {
     const pid_t child = fork();
     if (child == 0) {
         const std::vector<tools::SamplePhoto> photos = makePhotos(options);
         QFile out(streamsFile);
-        bool ok = writeStore(user, options, photos) && out.open(QIODevice::WriteOnly);
+        bool ok = writeStore(user, options.store, photos) && out.open(QIODevice::WriteOnly);
+        if (!library.isEmpty())
+            ok = ok && writeStore(library, QStringLiteral("imagelib"), photos);
         QDataStream stream(&out);
         for (const tools::SamplePhoto &photo : photos)
             stream << photo.stream;
@@ -154,7 +157,8 @@ int main(int argc, char *argv[])
     const QString user = options.keep.isEmpty() ? root.filePath(QStringLiteral("Bench"))
                                                 : QDir(options.keep).filePath(QStringLiteral("Bench"));
     const QString streamsFile = root.filePath(QStringLiteral("streams.bin"));
-    if (!generate(user, streamsFile, options)) {
+    const QString library = options.store == QLatin1String("imagelib") ? QString() : root.filePath(QStringLiteral("Library"));
+    if (!generate(user, library, streamsFile, options)) {
         std::fprintf(stderr, "cache_build_bench: could not write the sample user\n");
         return 1;
     }
@@ -189,10 +193,12 @@ int main(int argc, char *argv[])
     const int T = options.jobs;
     // Interleaved, best of each: the machine's speed drifts, and every figure should see
     // the same drift as the reference it is compared with.
-    double f1 = 1e30, fT = 1e30, p1 = 1e30, pT = 1e30;
+    double f1 = 1e30, fT = 1e30, p1 = 1e30, pT = 1e30, l1 = 1e30;
     for (int round = 0; round < options.repeats; ++round) {
         f1 = std::min(f1, bench::referenceSeconds(streams, 1));
         p1 = std::min(p1, build(user, 1).seconds);
+        if (!library.isEmpty())
+            l1 = std::min(l1, build(library, 1).seconds);
         fT = std::min(fT, bench::referenceSeconds(streams, T));
         pT = std::min(pT, build(user, T).seconds);
     }
@@ -205,6 +211,9 @@ int main(int argc, char *argv[])
     std::printf("F     (reference, 1 thread)  %8.3f s\n", f1);
     std::printf("F_T   (reference, %d threads) %8.3f s\n", T, fT);
     std::printf("build (1 thread)             %8.3f s  %6.0f photos/s  %.2f x F\n", p1, options.count / p1, p1 / f1);
+    if (!library.isEmpty())
+        std::printf("same photos in an image library (1 thread) %8.3f s: %s build = %.2f x the image library's\n", l1,
+                    qPrintable(options.store), p1 / l1);
     std::printf("build (%d threads)            %8.3f s  %6.0f photos/s  %.2f x F_T  %.2f x faster than 1 thread\n",
                 T, pT, options.count / pT, pT / fT, p1 / pT);
     std::printf("memory: %.1f KiB JPEG per photo, %.1f KiB beyond the JPEG bytes per photo\n",

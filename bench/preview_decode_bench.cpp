@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace pictarn;
@@ -43,15 +44,20 @@ int main(int argc, char *argv[])
     }
     bench::referenceFullDecode(streams[0]); // load the library before timing
 
+    // Interleaved, best of each, as in the build benchmark. More photos than the window
+    // keeps decoded, so every round decodes every photo again.
     QElapsedTimer timer;
-    timer.start();
-    for (const QByteArray &stream : streams)
-        bench::referenceFullDecode(stream);
-    const double reference = timer.nsecsElapsed() / 1e9;
-    timer.restart();
-    for (const CachedPhotoPtr &photo : photos)
-        photo->image();
-    const double preview = timer.nsecsElapsed() / 1e9;
+    double reference = 1e30, preview = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        timer.restart();
+        for (const QByteArray &stream : streams)
+            bench::referenceFullDecode(stream);
+        reference = std::min(reference, timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        for (const CachedPhotoPtr &photo : photos)
+            photo->image();
+        preview = std::min(preview, timer.nsecsElapsed() / 1e9);
+    }
     timer.restart();
     for (int i = 0; i < count; ++i)
         photos[size_t(count - 1)]->image();

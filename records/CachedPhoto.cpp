@@ -258,14 +258,14 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         + (inBackups ? QStringLiteral("_jpg.pdb") : QStringLiteral(".PDB"));
     const QString exactPath = QStringLiteral("%1/%2").arg(folder, fileName);
     // A name with a slash would reach outside the catalogue's folder: treat it as missing.
-    const QString path = isSafePathComponent(photo->m_imageName) ? resolveEntry(folder, fileName) : QString();
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    const std::optional<QString> path = isSafePathComponent(photo->m_imageName) ? existingEntry(folder, fileName) : std::nullopt;
+    if (!path) {
         logLine(log, QStringLiteral("Image file not found: %1").arg(QUrl::fromLocalFile(exactPath).toString()));
         photo->m_invalid = true;
         return photo;
     }
 
-    const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(path);
+    const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(*path);
     photo->m_jpegData = imageFile->streamData();
     if (photo->m_jpegData) {
         photo->m_jpegSize = quint32(photo->m_jpegData->size());

@@ -17,18 +17,40 @@ QString childPath(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
-QString resolveEntry(const QString &folder, const QString &name)
+namespace {
+
+// An entry of `folder` whose name differs from `name` only in letter case, or a null string.
+QString caseInsensitiveMatch(const QString &folder, const QString &name)
 {
-    const QString exact = childPath(folder, name);
-    if (QFileInfo::exists(exact))
-        return exact;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         if (it.fileName().compare(name, Qt::CaseInsensitive) == 0)
             return it.filePath();
     }
-    return exact;
+    return {};
+}
+
+} // namespace
+
+QString resolveEntry(const QString &folder, const QString &name)
+{
+    const QString exact = childPath(folder, name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QString match = caseInsensitiveMatch(folder, name);
+    return match.isNull() ? exact : match;
+}
+
+std::optional<QString> existingEntry(const QString &folder, const QString &name)
+{
+    const QString exact = childPath(folder, name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QString match = caseInsensitiveMatch(folder, name);
+    if (!match.isNull() && QFileInfo::exists(match))
+        return match;
+    return std::nullopt;
 }
 
 bool isSafePathComponent(const QString &name)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace pictarn {
 
 // `folder` joined with `name` by one slash.
@@ -12,6 +14,9 @@ QString childPath(const QString &folder, const QString &name);
 // name differs only in letter case (the photos were synced on case-insensitive file
 // systems), else the exact path, which does not exist. Existence follows links.
 QString resolveEntry(const QString &folder, const QString &name);
+
+// The same entry when it exists (following links), else nothing.
+std::optional<QString> existingEntry(const QString &folder, const QString &name);
 
 // True when a name read from a handheld record can stand as one path component
 // without leaving its folder: no slash, and neither "." nor "..".
