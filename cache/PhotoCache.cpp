@@ -246,9 +246,10 @@ void collectImageFiles(const QString &path, QStringList &categoryNames, std::vec
     if (!QFileInfo(path).isDir())
         return;
     QString category; // chosen at the folder's first image file
-    for (const QString &name : listFolder(path)) {
+    for (const FolderEntry &listed : listFolder(path)) {
+        const QString &name = listed.name;
         const QString entry = childPath(path, name);
-        if (isFolderNoFollow(entry)) {
+        if (listed.isFolder) {
             collectImageFiles(entry, categoryNames, tasks);
             continue;
         }

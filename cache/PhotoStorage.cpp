@@ -113,11 +113,10 @@ quint32 CountPhotosInPath(const QString &path)
     if (!isFolder(path))
         return 0;
     quint32 count = 0;
-    for (const QString &name : listFolder(path)) {
-        const QString entry = childPath(path, name);
-        if (isFolderNoFollow(entry))
-            count += CountPhotosInPath(entry);
-        else if (isImportableImageFile(name))
+    for (const FolderEntry &entry : listFolder(path)) {
+        if (entry.isFolder)
+            count += CountPhotosInPath(childPath(path, entry.name));
+        else if (isImportableImageFile(entry.name))
             ++count;
     }
     return count;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace pictarn {
@@ -71,25 +72,26 @@ QString safePathComponent(const QString &name)
     return safe;
 }
 
-QStringList listFolder(const QString &path)
+QList<FolderEntry> listFolder(const QString &path)
 {
-    QStringList names;
+    QList<FolderEntry> entries;
     DIR *dir = ::opendir(QFile::encodeName(path).constData());
     if (!dir)
-        return names;
+        return entries;
     while (const dirent *entry = ::readdir(dir)) {
         if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
             continue;
-        names.append(QFile::decodeName(entry->d_name));
+        FolderEntry listed{QFile::decodeName(entry->d_name)};
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info;
+            listed.isFolder = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        } else {
+            listed.isFolder = entry->d_type == DT_DIR;
+        }
+        entries.append(std::move(listed));
     }
     ::closedir(dir);
-    return names;
-}
-
-bool isFolderNoFollow(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return entries;
 }
 
 QString fileExtension(const QString &fileName)

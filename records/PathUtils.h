@@ -27,12 +27,16 @@ bool isSafePathComponent(const QString &name);
 // as it is by the callers.
 QString safePathComponent(const QString &name);
 
-// The entry names of a folder in the order the listing gives, without "." and "..".
-// A folder that cannot be read lists nothing.
-QStringList listFolder(const QString &path);
+struct FolderEntry {
+    QString name;
+    bool isFolder = false; // a folder itself, not a symbolic link to one
+};
 
-// True when `path` is a folder itself, not a symbolic link to one.
-bool isFolderNoFollow(const QString &path);
+// The entries of a folder in the order the listing gives, without "." and "..". The
+// listing's own entry types are used where the file system gives them, so a folder of
+// a thousand photos is not stat-ed a thousand times. A folder that cannot be read lists
+// nothing.
+QList<FolderEntry> listFolder(const QString &path);
 
 // The text after the last dot of a file name ("" when there is none).
 QString fileExtension(const QString &fileName);
