@@ -5,7 +5,8 @@ namespace pictarn {
 // Lets the allocator grow each thread's heap in steps of a megabyte instead of a few pages.
 // Every step changes the process's memory map, which stops the page faults of all other
 // threads for a moment; a parallel build of small photos took a third longer in its first
-// run than in later ones. Memory is not touched by growing, so nothing more becomes resident.
+// run than in later ones. Growing touches no memory; a heap keeps at most that megabyte
+// of free room when it gives memory back.
 void prepareWorkerHeaps();
 
 } // namespace pictarn
