@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPluginLoader>
+#include <QThread>
 
 namespace pictarn {
 
@@ -17,6 +18,17 @@ bool servesJpeg(const QJsonObject &metaData)
     return keys.contains(QLatin1String("jpeg"));
 }
 
+// A plugin first loaded by a build worker would belong to that short-lived thread; Qt's own
+// lookup later moves plugins to the main thread and can only do so from their own thread.
+QImageIOPlugin *settledInMainThread(QImageIOPlugin *plugin)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && plugin->thread() == QThread::currentThread() && app->thread() != QThread::currentThread()
+        && !plugin->parent())
+        plugin->moveToThread(app->thread());
+    return plugin;
+}
+
 // The same plugin Qt's own lookup would find: built-in ones first, then the plugin
 // folders in library path order. Loading through QPluginLoader shares the instance Qt
 // already holds.
@@ -25,7 +37,7 @@ QImageIOPlugin *findJpegPlugin()
     for (const QStaticPlugin &plugin : QPluginLoader::staticPlugins()) {
         if (servesJpeg(plugin.metaData()))
             if (auto *io = qobject_cast<QImageIOPlugin *>(plugin.instance()))
-                return io;
+                return settledInMainThread(io);
     }
     for (const QString &libraryPath : QCoreApplication::libraryPaths()) {
         const QDir folder(libraryPath + QLatin1String("/imageformats"));
@@ -34,7 +46,7 @@ QImageIOPlugin *findJpegPlugin()
             if (!servesJpeg(loader.metaData()))
                 continue;
             if (auto *io = qobject_cast<QImageIOPlugin *>(loader.instance()))
-                return io;
+                return settledInMainThread(io);
         }
     }
     return nullptr;
