@@ -18,6 +18,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PICTARN_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define PICTARN_LEAK_CHECKED 1
+#endif
+#endif
+
 using namespace pictarn;
 using pictarn::cli::TerminalProgress;
 
@@ -211,6 +221,21 @@ int runExport(const HSManager &manager, const QCommandLineParser &parser)
     return status == 2 ? ExitUsage : status;
 }
 
+// Everything is written: the process ends without taking apart a cache of thousands of
+// photos piece by piece, which took longer than printing them. Sanitizer builds end
+// normally, so that their leak check still runs.
+int leaveWithoutTeardown(int status)
+{
+    out().flush();
+    err().flush();
+    std::fflush(nullptr);
+#if defined(PICTARN_LEAK_CHECKED)
+    return status;
+#else
+    ::_exit(status);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -276,11 +301,10 @@ int main(int argc, char *argv[])
         }
         qputenv("PICTARN_HOTSYNC_ROOT", QFile::encodeName(QFileInfo(root).absoluteFilePath()));
     }
-    rebuildImportableImageTypes();
+    // The importable image types are built when a folder walk first needs them: finding
+    // them loads every image plugin, which a user with only an image library never needs.
     const HSManager &manager = HSManager::sharedManager();
     if (args[0] == QLatin1String("users"))
         return runUsers(manager);
-    if (args[0] == QLatin1String("export"))
-        return runExport(manager, parser);
-    return runPhotos(manager, parser);
+    return leaveWithoutTeardown(args[0] == QLatin1String("export") ? runExport(manager, parser) : runPhotos(manager, parser));
 }
