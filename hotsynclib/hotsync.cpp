@@ -271,6 +271,20 @@ UmStatus forUser(uint32_t userID, Body body) noexcept
     });
 }
 
+// Runs body on the user at `index` of the listing, or answers why there is none.
+template <typename Body>
+UmStatus forIndex(uint16_t index, Body body) noexcept
+{
+    return guarded([&] {
+        std::vector<User> users;
+        if (const UmStatus status = listUsers(users); status != umOK)
+            return status;
+        if (index >= users.size())
+            return UmStatus(umErrNoUser);
+        return UmStatus(body(users[index]));
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -301,14 +315,9 @@ UmStatus UmGetUserID(uint16_t index, uint32_t *userID)
 {
     if (!userID)
         return umErrBadParam;
-    return guarded([&] {
-        std::vector<User> users;
-        if (const UmStatus status = listUsers(users); status != umOK)
-            return status;
-        if (index >= users.size())
-            return UmStatus(umErrNoUser);
-        *userID = idForName(users[index].name);
-        return UmStatus(umOK);
+    return forIndex(index, [&](const User &user) {
+        *userID = idForName(user.name);
+        return umOK;
     });
 }
 
@@ -316,14 +325,9 @@ UmStatus UmGetUserName(uint16_t index, const char **name)
 {
     if (!name)
         return umErrBadParam;
-    return guarded([&] {
-        std::vector<User> users;
-        if (const UmStatus status = listUsers(users); status != umOK)
-            return status;
-        if (index >= users.size())
-            return UmStatus(umErrNoUser);
-        *name = intern(users[index].name);
-        return UmStatus(umOK);
+    return forIndex(index, [&](const User &user) {
+        *name = intern(user.name);
+        return umOK;
     });
 }
 

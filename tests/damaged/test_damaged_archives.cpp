@@ -359,6 +359,16 @@ void makeLink(const QString &target, const QString &path)
         qFatal("cannot make the link %s", qPrintable(path));
 }
 
+// A catalogue of "Kept" and "Lost" whose image file for "Lost" is left for the case to plant.
+void writeCatalogueWithoutLostImageFile(const QString &user)
+{
+    Catalogue catalogue;
+    catalogue.addPhoto("Kept", goodJpeg(0));
+    catalogue.addPhoto("Lost", goodJpeg(1));
+    catalogue.files.pop_back();
+    catalogue.write(user);
+}
+
 constexpr quint32 LargestSize = 16777215;
 
 void addLibraryCases(std::vector<DamageCase> &rows)
@@ -580,11 +590,7 @@ void addFileSystemCases(std::vector<DamageCase> &rows)
                     {{}, 0, {{StoreRaised}}}, false, {QStringLiteral("Backups/PhotosDB-Foto.pdb")}});
     rows.push_back({"fifoNamedLikeAnImageFile",
                     [](const QString &user) {
-                        Catalogue catalogue;
-                        catalogue.addPhoto("Kept", goodJpeg(0));
-                        catalogue.addPhoto("Lost", goodJpeg(1));
-                        catalogue.files.pop_back();
-                        catalogue.write(user);
+                        writeCatalogueWithoutLostImageFile(user);
                         makeFifo(user + QStringLiteral("/Photos/Lost.PDB"));
                     },
                     {{QStringLiteral("Kept")}, 1, {{PhotoRaised}}}, false, {QStringLiteral("Photos/Lost.PDB")}});
@@ -593,11 +599,7 @@ void addFileSystemCases(std::vector<DamageCase> &rows)
                     {{}, 1, {}}});
     rows.push_back({"imageFileLinkedToADevice",
                     [](const QString &user) {
-                        Catalogue catalogue;
-                        catalogue.addPhoto("Kept", goodJpeg(0));
-                        catalogue.addPhoto("Lost", goodJpeg(1));
-                        catalogue.files.pop_back();
-                        catalogue.write(user);
+                        writeCatalogueWithoutLostImageFile(user);
                         makeLink(QStringLiteral("/dev/zero"), user + QStringLiteral("/Photos/Lost.PDB"));
                     },
                     {{QStringLiteral("Kept")}, 1, {{PhotoRaised}}}});
