@@ -1,5 +1,5 @@
 #include "cache/PhotoCache.h"
-#include "tests/photos/PhotoFixtures.h"
+#include "tests/testutils/PhotoFixtures.h"
 #include "tests/testutils/testutils.h"
 
 #include <QFile>
