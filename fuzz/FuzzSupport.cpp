@@ -85,6 +85,8 @@ void exercisePhoto(CachedPhoto &photo)
     (void)photo.description();
     (void)photo.category();
     (void)photo.captureTime();
+    // A note is text up to a zero byte, never the zero itself.
+    FUZZ_CHECK(!photo.note().contains(QChar(0)));
 }
 
 QString processFolder()

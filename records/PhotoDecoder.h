@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 namespace pictarn {
 
 // What reading a photo's stream gives: its full size and its 48 x 36 thumbnail.
@@ -22,6 +24,10 @@ struct DecodedThumbnail {
 // by a full decode), and draws the thumbnail at the place the full size gives.
 DecodedThumbnail decodeThumbnail(const QByteArray &bytes);
 DecodedThumbnail decodeThumbnailFromFile(const QString &path);
+
+// The bytes of a regular file of at most the size a decode accepts, read in one go;
+// nothing for anything else (a fifo or a device must not block or flood a read).
+std::optional<QByteArray> readImageFile(const QString &path);
 
 // Full decodes; a null image when nothing could be decoded.
 QImage decodeImage(const QByteArray &bytes);
