@@ -59,6 +59,13 @@ QString deletingPathExtension(QString name)
     return name;
 }
 
+// Says why a stream gave no image, when there is more to say than that it did not.
+void logDecodeFailure(PhotoLog *log, const QString &name, const DecodedThumbnail &decoded)
+{
+    if (!decoded.failure.isEmpty())
+        logLine(log, QStringLiteral("Photo '%1' not decoded: %2").arg(name, decoded.failure));
+}
+
 } // namespace
 
 QString unfiledCategoryText()
@@ -110,12 +117,13 @@ void CachedPhoto::buildListName()
 }
 
 std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, const QString &category,
-                                                        PhotoLog *)
+                                                        PhotoLog *log)
 {
     std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
     photo->m_store = PhotoStore::File;
     const DecodedThumbnail decoded = decodeThumbnailFromFile(path);
     if (!decoded.ok) {
+        logDecodeFailure(log, path, decoded);
         photo->m_invalid = true;
         return photo;
     }
@@ -172,7 +180,7 @@ void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
     m_jpegData = std::move(stream);
 }
 
-bool CachedPhoto::decodeImageLibStream(PhotoLog *)
+bool CachedPhoto::decodeImageLibStream(PhotoLog *log)
 {
     if (!m_jpegData || m_jpegData->isEmpty())
         return false;
@@ -181,6 +189,7 @@ bool CachedPhoto::decodeImageLibStream(PhotoLog *)
         setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
         return true;
     }
+    logDecodeFailure(log, m_imageName, decoded);
     const QByteArray &stream = *m_jpegData;
     if (stream.size() > 16 && uchar(stream[0]) == 0xA0 && stream[1] == 0 && stream[2] == 0x78 && stream[3] == 0) {
         // A stream shorter than the bitmap it announces holds too few pixels: unreadable.
@@ -273,6 +282,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         if (decoded.ok) {
             photo->setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
         } else {
+            logDecodeFailure(log, photo->m_imageName, decoded);
             logLine(log, QStringLiteral("Failed loading image data for (Z) '%1' category '%2' dataSize=%3")
                              .arg(photo->m_imageName, photo->m_category)
                              .arg(photo->m_jpegSize));
