@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "records/PhotoDecoder.h"
 
 #include "records/DecoderMemory.h"
@@ -21,6 +23,8 @@ namespace {
 // Beside the pixels, what a reader of the other formats keeps while decoding (rows,
 // palettes, a frame of an animation).
 constexpr qint64 ReaderOverhead = qint64(1) << 20;
+// Files up to this size are read in one go.
+constexpr qint64 InMemoryFileLimit = qint64(64) << 20;
 
 // One photo stream, from memory or from an open file: JPEG through our own libjpeg
 // decoder, every other photo format through Qt's reader for exactly that format.
@@ -193,6 +197,14 @@ DecodedThumbnail decodeThumbnail(const QByteArray &bytes)
         return {};
     PhotoSource source(bytes);
     return readThumbnail(source);
+}
+
+std::optional<QByteArray> readImageFile(const QString &path)
+{
+    const std::unique_ptr<QFile> file = openImageFile(path);
+    if (!file || file->size() > InMemoryFileLimit)
+        return std::nullopt;
+    return file->readAll();
 }
 
 DecodedThumbnail decodeThumbnailFromFile(const QString &path)

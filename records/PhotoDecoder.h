@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QByteArray>
@@ -5,6 +7,8 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+
+#include <optional>
 
 namespace pictarn {
 
@@ -25,6 +29,11 @@ struct DecodedThumbnail {
 DecodedThumbnail decodeThumbnail(const QByteArray &bytes);
 // The same for a plain image file, read from the file as the decoder asks for it.
 DecodedThumbnail decodeThumbnailFromFile(const QString &path);
+
+// The bytes of a regular file of at most 64 MiB (far more than a photo), read in one go;
+// nothing for anything else (a fifo or a device must not block or flood a read; a larger
+// file, sparse or not, is decoded from the file instead).
+std::optional<QByteArray> readImageFile(const QString &path);
 
 // Full decodes; a null image when nothing could be decoded.
 QImage decodeImage(const QByteArray &bytes);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // JPEG streams are decoded by libjpeg directly; every image the decoder gives must be the one
 // QImageReader gives for the same bytes and options.
 #include "records/ImageExt.h"
