@@ -1,6 +1,7 @@
 #include "browser/BrowserDocument.h"
 
 #include "browser/MainWindowController.h"
+#include "browser/WindowPlacement.h"
 #include "export/PhotoImageView.h"
 #include "hotsync/FolderUserDirectory.h"
 
@@ -37,6 +38,7 @@ void BrowserDocument::makeWindowControllers()
     window->installEventFilter(this);
     connect(m_controller.get(), &MainWindowController::pageSetupRequested, this, &BrowserDocument::runPageLayout);
     connect(m_controller.get(), &MainWindowController::printRequested, this, [this] { printShowingPrintPanel(true); });
+    fitWindowToScreen(window);
     window->show();
     m_controller->windowDidLoad();
 }
