@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: one package with everything the install puts down.
 
 set(CPACK_GENERATOR DEB)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix, checks what lands where, and runs the
 # installed pictarn-cli on a sample users root with nothing pointing it at the build
 # folder: it has to find libpictarn-hotsync.so.1 through its own run path.
