@@ -3,8 +3,8 @@
 #include "browser/BrowserDocument.h"
 
 #include "browser/MainWindowController.h"
+#include "browser/PhotoImageView.h"
 #include "browser/WindowPlacement.h"
-#include "export/PhotoImageView.h"
 #include "hotsync/FolderUserDirectory.h"
 
 #include <QEvent>
