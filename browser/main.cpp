@@ -3,7 +3,7 @@
 #include "browser/AppController.h"
 #include "browser/BrowserDocument.h"
 #include "browser/MainWindowController.h"
-#include "export/PhotosTableView.h"
+#include "browser/PhotosTableView.h"
 #include "presentation/Translations.h"
 #include "records/ImageExt.h"
 
