@@ -105,3 +105,9 @@ if(NOT run_out MATCHES "^name\tcategory\tcaptured\tsize\twidth\theight\tstore\n"
    OR NOT run_out MATCHES "\n[^\n]+\t640\t480\timagelib\n")
   message(FATAL_ERROR "pictarn-cli photos printed:\n${run_out}")
 endif()
+
+# The desktop entry hands a folder dropped onto the launcher to the program.
+file(STRINGS ${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=pictarn %f")
+  message(FATAL_ERROR "the desktop entry runs \"${exec}\", not \"pictarn %f\"")
+endif()
