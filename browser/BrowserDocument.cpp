@@ -3,7 +3,7 @@
 #include "browser/BrowserDocument.h"
 
 #include "browser/MainWindowController.h"
-#include "export/PhotoImageView.h"
+#include "browser/PhotoImageView.h"
 #include "hotsync/FolderUserDirectory.h"
 
 #include <QEvent>

@@ -4,7 +4,7 @@
 #include "browser/BrowserDocument.h"
 #include "browser/CommandLine.h"
 #include "browser/MainWindowController.h"
-#include "export/PhotosTableView.h"
+#include "browser/PhotosTableView.h"
 #include "presentation/Translations.h"
 #include "records/ImageExt.h"
 
