@@ -35,6 +35,7 @@ set(present
   ${DATADIR}/applications/${APP_ID}.desktop
   ${DATADIR}/metainfo/${APP_ID}.metainfo.xml
   ${DATADIR}/icons/hicolor/scalable/apps/pictarn.svg
+  ${DATADIR}/bash-completion/completions/pictarn-cli
   ${MANDIR}/man1/pictarn.1.gz
   ${MANDIR}/man1/pictarn-cli.1.gz
   ${DATADIR}/doc/pictarn/copyright
