@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     nameApplication();
-    QApplication::setDesktopFileName(QStringLiteral("io.github.pictarn.Pictarn"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.pictarn.pictarn"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pictarn"), QIcon(QStringLiteral(":/icons/pictarn.svg"))));
     pictarn::installTranslations();
 
