@@ -5,6 +5,7 @@
 #include "browser/BrowserWindow.h"
 #include "browser/PhotoImageView.h"
 #include "browser/PrintHelper.h"
+#include "browser/WindowPlacement.h"
 #include "hotsync/FolderUserDirectory.h"
 
 #include <QEvent>
@@ -34,6 +35,7 @@ void BrowserDocument::makeWindowControllers()
     m_window->installEventFilter(this);
     connect(m_window.get(), &BrowserWindow::pageSetupRequested, this, &BrowserDocument::runPageLayout);
     connect(m_window.get(), &BrowserWindow::printRequested, this, [this] { printShowingPrintPanel(true); });
+    fitWindowToScreen(m_window.get());
     m_window->show();
     m_window->windowDidLoad();
 }

@@ -89,7 +89,7 @@ protected:
 
     QString userTemporaryFolder(const BrowserWindow &controller) const
     {
-        return runtime.path() + QStringLiteral("/io.github.pictarn.Pictarn/") + QString::number(controller.currentUserID());
+        return runtime.path() + QStringLiteral("/io.github.pictarn.pictarn/") + QString::number(controller.currentUserID());
     }
 
     QTemporaryDir runtime;
