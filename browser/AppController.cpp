@@ -3,6 +3,7 @@
 #include "browser/AppController.h"
 
 #include "browser/BrowserDocument.h"
+#include "browser/FolderDrop.h"
 #include "browser/MainWindowController.h"
 #include "browser/RecentFolders.h"
 
@@ -80,6 +81,8 @@ void AppController::adopt(BrowserDocument *document)
     connect(controller, &MainWindowController::saveSelectionRequested, this, &AppController::saveSelection);
     connect(controller, &MainWindowController::openFolderRequested, this, &AppController::chooseFolder);
     connect(controller, &MainWindowController::openRecentFolderRequested, this, &AppController::openFolder);
+    // A folder dropped onto the window opens as File > Open HotSync Folder opens it.
+    connect(new FolderDrop(controller->window()), &FolderDrop::folderDropped, this, &AppController::openFolder);
 }
 
 BrowserDocument *AppController::frontDocument() const
