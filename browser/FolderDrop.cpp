@@ -53,12 +53,17 @@ bool FolderDrop::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
+        // The drag's data is looked at once when it enters: from another program, every
+        // look is a round trip to it.
         auto *drag = static_cast<QDropEvent *>(event);
-        if (!draggedFolder(drag->mimeData()) || !acceptWithoutMove(drag))
+        if (event->type() == QEvent::DragEnter)
+            m_takesDrag = draggedFolder(drag->mimeData()).has_value();
+        if (!m_takesDrag || !acceptWithoutMove(drag))
             drag->ignore();
         return true;
     }
     case QEvent::Drop: {
+        m_takesDrag = false;
         auto *drop = static_cast<QDropEvent *>(event);
         const std::optional<QString> folder = draggedFolder(drop->mimeData());
         if (!folder || !acceptWithoutMove(drop)) {

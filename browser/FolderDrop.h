@@ -30,6 +30,9 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_takesDrag = false; // the drag over the window carries one folder
 };
 
 } // namespace pictarn
