@@ -184,15 +184,14 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
         for (const CachedPhotoPtr &photo : photos)
             array.append(cli::photoJson(*photo));
         writeJson(array);
-        err() << "unreadable photos: " << loaded.invalid << '\n';
-        return 0;
-    }
-    out() << "name\tcategory\tcaptured\tsize\twidth\theight\tstore\n";
-    for (const CachedPhotoPtr &photo : photos) {
-        const QSize size = photo->imageSize();
-        out() << field(photo->imageName()) << '\t' << field(photo->category()) << '\t' << cli::captureText(*photo)
-              << '\t' << photo->jpegSize() << '\t' << std::max(0, size.width()) << '\t'
-              << std::max(0, size.height()) << '\t' << cli::storeName(photo->store()) << '\n';
+    } else {
+        out() << "name\tcategory\tcaptured\tsize\twidth\theight\tstore\n";
+        for (const CachedPhotoPtr &photo : photos) {
+            const QSize size = photo->imageSize();
+            out() << field(photo->imageName()) << '\t' << field(photo->category()) << '\t' << cli::captureText(*photo)
+                  << '\t' << photo->jpegSize() << '\t' << std::max(0, size.width()) << '\t'
+                  << std::max(0, size.height()) << '\t' << cli::storeName(photo->store()) << '\n';
+        }
     }
     out().flush();
     err() << "unreadable photos: " << loaded.invalid << '\n';
