@@ -223,9 +223,13 @@ const UserDirectory &MainWindowController::directory() const
     return HSManager::sharedManager();
 }
 
-quint32 MainWindowController::countPhotosForUser(quint32 userID) const
+quint32 MainWindowController::countPhotosForUser(quint32 userID, bool *unreadable) const
 {
-    return pictarn::countPhotosForUser(directory(), userID);
+    QStringList parts;
+    const quint32 count = pictarn::countPhotosForUser(directory(), userID, &parts);
+    if (unreadable)
+        *unreadable = !parts.isEmpty();
+    return count;
 }
 
 void MainWindowController::windowDidLoad()
@@ -237,7 +241,9 @@ void MainWindowController::windowDidLoad()
         const std::optional<QString> name = manager.getUserNameByID(id);
         if (!name)
             continue;
-        m_hotsyncUsers.append({*name, id, countPhotosForUser(id)});
+        bool unreadable = false;
+        const quint32 photos = countPhotosForUser(id, &unreadable);
+        m_hotsyncUsers.append({*name, id, photos, unreadable});
     }
     updateUsersMenu();
     QComboBox *users = m_ui->usersList;
@@ -265,7 +271,7 @@ void MainWindowController::updateUsersMenu()
             : qtTrId("UserPopupTitle").arg(entry.userName).arg(entry.photosCount);
         auto *item = new QStandardItem(title);
         item->setData(entry.userID, TagRole);
-        item->setEnabled(entry.photosCount != 0);
+        item->setEnabled(entry.photosCount != 0 || entry.unreadable);
         model->appendRow(item);
     }
     users->setModel(model); // deletes the previous model, which the combo box owned
@@ -360,7 +366,7 @@ void MainWindowController::cachePhotos()
         return;
     m_window->raise();
     redrawWindow();
-    const int invalid = m_cache.cachePhotosInUserFolder(folder->toLocalFile());
+    const int invalid = m_cache.cachePhotosInUserFolder(localPath(*folder));
     hideCacheProgress();
 
     const quint32 cached = quint32(m_cache.photoCount());
@@ -373,14 +379,17 @@ void MainWindowController::cachePhotos()
         users->setCurrentIndex(selected);
     }
     if (invalid != 0)
-        showInvalidPhotosAlert(invalid);
+        showInvalidPhotosAlert(invalid, m_cache.unreadable());
 }
 
-void MainWindowController::showInvalidPhotosAlert(int invalid)
+void MainWindowController::showInvalidPhotosAlert(int invalid, const QStringList &unreadable)
 {
     auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("invalidPhotosTitle"),
                                   //: %n is the number of photos that could not be read
                                   qtTrId("invalidPhotosText", invalid), QMessageBox::Ok, m_window.get());
+    if (!unreadable.isEmpty())
+        //: Below the count of unreadable photos: what could not be read at all; %1 one line each
+        alert->setInformativeText(qtTrId("unreadableStoresText").arg(unreadable.join(QLatin1Char('\n'))));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     m_invalidPhotosAlert = alert;
@@ -715,7 +724,7 @@ bool MainWindowController::isInsideHotSyncFolder(const QString &path) const
     const std::optional<QUrl> folder = directory().userDirectory(currentUserID());
     if (!folder || !folder->isLocalFile())
         return false;
-    const QString user = QDir::cleanPath(folder->toLocalFile());
+    const QString user = QDir::cleanPath(localPath(*folder));
     const QString root = QFileInfo(user).absolutePath();
     return isInsideFolder(path, user) || isInsideFolder(path, root);
 }
@@ -886,7 +895,7 @@ void MainWindowController::updateInfoLabel()
     QString backup;
     const std::optional<QUrl> folder = directory().userDirectory(currentUserID());
     if (folder && folder->isLocalFile())
-        backup = backupText(folder->toLocalFile());
+        backup = backupText(localPath(*folder));
     m_ui->numPhotosLabel->setText(infoLabelText(count, selected, size, backup));
 }
 

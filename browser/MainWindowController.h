@@ -45,6 +45,9 @@ struct UserEntry {
     QString userName;
     quint32 userID = 0;
     quint32 photosCount = 0;
+    // Something of the user's folder exists but cannot be read: the user stays choosable, so
+    // that the build's alert can say what.
+    bool unreadable = false;
 };
 
 // The controller of a browser window: the users and category pop-ups, the photo cache of
@@ -78,7 +81,7 @@ public:
     void categoryChanged();
     void updateUsersMenu();
     void reloadCategoryPopup() override;
-    quint32 countPhotosForUser(quint32 userID) const;
+    quint32 countPhotosForUser(quint32 userID, bool *unreadable = nullptr) const;
 
     // The progress sheet.
     void showCacheProgress(int current, int total, bool saving) override;
@@ -189,7 +192,7 @@ private:
     void setUpTable();
     void reloadTable();
     void updateActions();
-    void showInvalidPhotosAlert(int invalid);
+    void showInvalidPhotosAlert(int invalid, const QStringList &unreadable = {});
     void buildFileFormatView();
     int exportFormatIndex(qint64 remembered) const;
     bool isInsideHotSyncFolder(const QString &path) const;

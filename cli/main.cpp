@@ -8,6 +8,7 @@
 #include "hotsync/HSManager.h"
 #include "presentation/Translations.h"
 #include "records/PalmText.h"
+#include "records/PathUtils.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,6 +36,8 @@ namespace {
 
 constexpr int ExitUsage = 2;
 constexpr int ExitNotFound = 3;
+// A user's folder, a store or a folder of photos exists but could not be read as a whole.
+constexpr int ExitUnreadable = 1;
 
 QTextStream &out()
 {
@@ -66,10 +69,15 @@ QList<User> hotsyncUsers(const HSManager &manager)
     return users;
 }
 
+// A user by the name `users` shows (in either Unicode normalisation) or by user ID.
 std::optional<User> findUser(const QList<User> &users, const QString &nameOrID)
 {
     for (const User &user : users)
         if (user.name == nameOrID)
+            return user;
+    const QString composed = nameOrID.normalized(QString::NormalizationForm_C);
+    for (const User &user : users)
+        if (user.name.normalized(QString::NormalizationForm_C) == composed)
             return user;
     bool isNumber = false;
     const quint32 id = nameOrID.toUInt(&isNumber);
@@ -106,11 +114,37 @@ QString field(QString text)
     return text;
 }
 
+// What exists but could not be read as a whole, one line each on the error stream.
+void reportUnreadable(const QStringList &unreadable)
+{
+    for (const QString &text : unreadable)
+        err() << "pictarn-cli: cannot read " << text << '\n';
+}
+
+QString usersRoot()
+{
+    const QString root = pathFromBytes(qgetenv("PICTARN_HOTSYNC_ROOT"));
+    return root.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents/Palm/Users") : root;
+}
+
 int runUsers(const HSManager &manager)
 {
-    for (const User &user : hotsyncUsers(manager))
-        out() << user.id << '\t' << field(user.name) << '\t' << countPhotosForUser(manager, user.id) << '\n';
-    return 0;
+    const QString root = usersRoot();
+    if (pathKind(root) != PathKind::Missing && !isReadableFolder(root)) {
+        reportUnreadable({unreadableFolderText(root)});
+        return ExitUnreadable;
+    }
+    int status = 0;
+    for (const User &user : hotsyncUsers(manager)) {
+        QStringList unreadable;
+        const quint32 count = countPhotosForUser(manager, user.id, &unreadable);
+        out() << user.id << '\t' << field(user.name) << '\t' << count << '\n';
+        out().flush();
+        reportUnreadable(unreadable);
+        if (!unreadable.isEmpty())
+            status = ExitUnreadable;
+    }
+    return status;
 }
 
 // The user's photos of the chosen category, built into a cache and sorted as asked.
@@ -118,6 +152,7 @@ struct LoadedPhotos {
     int status = 0; // non-zero: the command ends with it
     PhotoList photos;
     int invalid = 0;
+    QStringList unreadable; // what could not be read as a whole
 };
 
 LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &parser, const char *command)
@@ -153,8 +188,9 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
     cache.setJobs(jobs);
     cache.clear();
     if (folder && folder->isLocalFile())
-        loaded.invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
+        loaded.invalid = cache.cachePhotosInUserFolder(localPath(*folder));
     progress.hideCacheProgress();
+    loaded.unreadable = cache.unreadable();
 
     PhotoList &photos = loaded.photos;
     if (cache.cachedPhotos()) {
@@ -188,8 +224,9 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
               << std::max(0, size.height()) << '\t' << storeName(photo->store()) << '\n';
     }
     out().flush();
+    reportUnreadable(loaded.unreadable);
     err() << "unreadable photos: " << loaded.invalid << '\n';
-    return 0;
+    return loaded.unreadable.isEmpty() ? 0 : ExitUnreadable;
 }
 
 int runExport(const HSManager &manager, const QCommandLineParser &parser)
@@ -212,13 +249,14 @@ int runExport(const HSManager &manager, const QCommandLineParser &parser)
     options.dateNames = names == QLatin1String("date");
     options.overwrite = parser.isSet(QStringLiteral("overwrite"));
     options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt() : defaultJobs();
-    options.hotsyncRoot = QString::fromLocal8Bit(qgetenv("PICTARN_HOTSYNC_ROOT"));
-    if (options.hotsyncRoot.isEmpty())
-        options.hotsyncRoot = QDir::homePath() + QStringLiteral("/Documents/Palm/Users");
+    options.hotsyncRoot = usersRoot();
     const int status = cli::exportPhotos(loaded.photos, options, out(), err());
     out().flush();
+    reportUnreadable(loaded.unreadable);
     err() << "unreadable photos: " << loaded.invalid << '\n';
-    return status == 2 ? ExitUsage : status;
+    if (status == 2)
+        return ExitUsage;
+    return status == 0 && !loaded.unreadable.isEmpty() ? ExitUnreadable : status;
 }
 
 // Everything is written: the process ends without taking apart a cache of thousands of

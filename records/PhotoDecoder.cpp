@@ -2,10 +2,9 @@
 
 #include "records/ImageExt.h"
 #include "records/JpegHandler.h"
+#include "records/PathUtils.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <cmath>
@@ -133,13 +132,7 @@ namespace {
 // nothing: a fifo or a device under the Photos folder must not block or flood a read.
 std::optional<QByteArray> readImageFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.isSequential()
-        || file.size() > qint64(AllocationLimitMB) * 1024 * 1024)
-        return std::nullopt;
-    return file.readAll();
+    return readRegularFile(path, qint64(AllocationLimitMB) * 1024 * 1024);
 }
 
 } // namespace
