@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The browser window's list with 20,000 photos: choosing a category, sorting and selecting
 // rows, each timed on the real widgets (offscreen), and how many rows a repaint draws.
 //
 //   QT_QPA_PLATFORM=offscreen list_bench [--photos N]
 
 #include "browser/MainWindowController.h"
-#include "export/PhotosTableView.h"
-#include "presentation/CachedPhotoCell.h"
+#include "browser/PhotosTableView.h"
+#include "browser/CachedPhotoCell.h"
 #include "presentation/Translations.h"
 #include "tools/sampledata/SampleData.h"
 

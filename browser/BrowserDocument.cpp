@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "browser/BrowserDocument.h"
 
 #include "browser/MainWindowController.h"
-#include "export/PhotoImageView.h"
+#include "browser/PhotoImageView.h"
 #include "hotsync/FolderUserDirectory.h"
 
 #include <QEvent>

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "browser/AppController.h"
 #include "browser/BrowserDocument.h"
 #include "browser/MainWindowController.h"
-#include "export/PhotosTableView.h"
+#include "browser/PhotosTableView.h"
 #include "presentation/Translations.h"
 #include "records/ImageExt.h"
 

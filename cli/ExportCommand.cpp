@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cli/ExportCommand.h"
 
 #include "cache/OrderedParallel.h"
 #include "cli/TerminalProgress.h"
 #include "export/ExportFiles.h"
 #include "export/PhotoExport.h"
-#include "export/QTGraphicsExportManager.h"
+#include "export/ExportFormats.h"
 #include "records/PathUtils.h"
 
 #include <QDir>
@@ -15,17 +17,13 @@ namespace pictarn::cli {
 
 namespace {
 
-const QTGraphicsExportComponent *findExporter(const QString &format)
+// The format named by its extension or its writer's name, with or without the dot.
+const ExportFormat *findFormat(const QString &name)
 {
-    const QString wanted = format.toLower().remove(QLatin1Char('.'));
-    const QTGraphicsExportManager &registry = QTGraphicsExportManager::sharedManager();
-    for (const QTGraphicsExportComponent &exporter : registry.exporters())
-        if (exporter.extension() == wanted || QString::fromLatin1(exporter.component()) == wanted)
-            return &exporter;
-    if (wanted == QLatin1String("jpeg") || wanted == QLatin1String("jpg")) {
-        const int jpeg = registry.jpegFormatIndex();
-        return jpeg >= 0 ? &registry.componentAtIndex(jpeg) : nullptr;
-    }
+    const QString wanted = name.toLower().remove(QLatin1Char('.'));
+    for (const ExportFormat &format : ExportFormats::system().formats())
+        if (format.extension == wanted || QString::fromLatin1(format.writerFormat) == wanted)
+            return &format;
     return nullptr;
 }
 
@@ -56,14 +54,14 @@ enum class Outcome { Written, Kept, Failed };
 QStringList exportFormatNames()
 {
     QStringList names;
-    for (const QTGraphicsExportComponent &exporter : QTGraphicsExportManager::sharedManager().exporters())
-        names.append(QStringLiteral("%1 (%2)").arg(exporter.extension(), exporter.name()));
+    for (const ExportFormat &format : ExportFormats::system().formats())
+        names.append(QStringLiteral("%1 (%2)").arg(format.extension, format.name));
     return names;
 }
 
 int exportPhotos(const PhotoList &photos, const ExportOptions &options, QTextStream &out, QTextStream &err)
 {
-    const QTGraphicsExportComponent *exporter = findExporter(options.format);
+    const ExportFormat *exporter = findFormat(options.format);
     if (!exporter) {
         err << "pictarn-cli: no image format \"" << options.format << "\"; the formats are: "
             << exportFormatNames().join(QStringLiteral(", ")) << '\n';
@@ -78,7 +76,7 @@ int exportPhotos(const PhotoList &photos, const ExportOptions &options, QTextStr
         err << "pictarn-cli: cannot make the folder \"" << folder << "\"\n";
         return 2;
     }
-    const QStringList paths = targetPaths(photos, folder, exporter->extension(), options.dateNames);
+    const QStringList paths = targetPaths(photos, folder, exporter->extension, options.dateNames);
     TerminalProgress progress(stderr);
     int written = 0, kept = 0, failed = 0;
     const std::function<Outcome(int)> work = [&](int i) {
@@ -106,7 +104,7 @@ int exportPhotos(const PhotoList &photos, const ExportOptions &options, QTextStr
     };
     runOrdered(int(photos.size()), options.jobs, work, commit);
     progress.hideCacheProgress();
-    out << "exported " << written << " of " << photos.size() << " photos as " << exporter->name() << " to " << folder;
+    out << "exported " << written << " of " << photos.size() << " photos as " << exporter->name << " to " << folder;
     if (kept)
         out << ", " << kept << " kept (already there; --overwrite replaces them)";
     if (failed)

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "export/PhotoExport.h"
 
 #include "export/ExifDates.h"
 #include "export/ExportFiles.h"
 #include "export/PhotoCopies.h"
-#include "export/QTGraphicsExportComponent.h"
+#include "export/ExportFormat.h"
 #include "records/PalmText.h"
 
 #include <QFile>
@@ -44,10 +46,10 @@ std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
     return std::nullopt;
 }
 
-std::optional<QByteArray> exportPhotoBytes(const QTGraphicsExportComponent &exporter, const CachedPhoto &photo)
+std::optional<QByteArray> exportPhotoBytes(const ExportFormat &format, const CachedPhoto &photo)
 {
-    std::optional<QByteArray> bytes = exporter.exportImage(photo.image());
-    if (bytes && isHandheldPhoto(photo) && exporter.componentDescription().componentSubType == JPEGSubType)
+    std::optional<QByteArray> bytes = encodeImage(format, photo.image());
+    if (bytes && isHandheldPhoto(photo) && format.isJpeg())
         *bytes = withExifCaptureDates(*bytes, dateWithPalmSeconds(photo.captureTime()));
     return bytes;
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "records/CachedPhoto.h"
@@ -10,15 +12,15 @@
 
 namespace pictarn {
 
-class QTGraphicsExportComponent;
+struct ExportFormat;
 
 // The modification time an exported file carries: the capture time of a handheld photo
 // (its clock reading, as local time), the file's own time for a plain image file.
 std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo);
 
-// The photo in the exporter's format; a JPEG file also carries the capture time in its
-// EXIF dates. Nothing when the image cannot be written.
-std::optional<QByteArray> exportPhotoBytes(const QTGraphicsExportComponent &exporter, const CachedPhoto &photo);
+// The photo in `format`; a JPEG file also carries the capture time in its EXIF dates.
+// Nothing when the image cannot be written.
+std::optional<QByteArray> exportPhotoBytes(const ExportFormat &format, const CachedPhoto &photo);
 
 // Writes an exported photo in place atomically and dates it. False when nothing was written.
 bool writeExportedPhoto(const QString &path, const QByteArray &bytes, const CachedPhoto &photo);

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "records/CachedPhoto.h"
 
 #include "presentation/DateText.h"
+#include "records/ExifCaptureTime.h"
 #include "records/Failure.h"
 #include "records/FolderIndex.h"
 #include "records/ImageExt.h"
@@ -8,6 +11,7 @@
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 #include "records/PhotoDecoder.h"
+#include "records/PhotoNote.h"
 #include "records/RecentImages.h"
 #include "records/TextUtils.h"
 
@@ -143,7 +147,8 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
 {
     std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
     photo->m_store = PhotoStore::File;
-    const DecodedThumbnail decoded = decodeThumbnailFromFile(path);
+    const std::optional<QByteArray> bytes = readImageFile(path);
+    const DecodedThumbnail decoded = bytes ? decodeThumbnail(*bytes) : DecodedThumbnail();
     if (!decoded.ok) {
         photo->m_invalid = true;
         return photo;
@@ -151,9 +156,16 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     photo->m_thumbnail = decoded.thumbnail;
     photo->m_imageSize = decoded.fullSize;
     photo->setImageName(displayName(lastPathComponent(path)));
-    photo->m_imageListName = photo->m_imageName;
     photo->m_imageFilePath = path;
     photo->m_category = category;
+    // A camera's file carries its own capture time; a file without one keeps 0.
+    if (const std::optional<quint32> captured = exifCaptureTime(*bytes)) {
+        photo->m_captureTime = qint32(*captured);
+        photo->buildListName();
+    } else {
+        photo->m_imageListName = photo->m_imageName;
+    }
+    photo->m_note = noteFromStream(*bytes);
     struct stat info;
     if (::lstat(pathBytes(path).constData(), &info) == 0)
         photo->m_jpegSize = quint32(quint64(info.st_size) & 0xFFFFFFFFu);
@@ -247,6 +259,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
     } else {
         qint64 streamLength = 0;
         photo->assembleStream(imageDB, firstUID, &streamLength);
+        photo->readTrailer();
         if (!photo->decodeImageLibStream(streamLength)) {
             logLine(log, QStringLiteral("Failed loading imaged data for '%1' category '%2' dataSize=%3")
                              .arg(photo->m_imageName, photo->m_category)
@@ -300,6 +313,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
 
     const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(*path);
     photo->m_jpegData = imageFile->streamData();
+    photo->readTrailer();
     if (photo->m_jpegData) {
         photo->m_jpegSize = quint32(photo->m_jpegData->size());
         const DecodedThumbnail decoded = decodeThumbnail(*photo->m_jpegData);
@@ -335,6 +349,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromLostImageFile(const QString &path,
     const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(path);
     photo->m_captureTime = qint32(imageFile->creationDate());
     photo->m_jpegData = imageFile->streamData();
+    photo->readTrailer();
     photo->m_jpegSize = photo->m_jpegData ? quint32(photo->m_jpegData->size()) : 0;
     const DecodedThumbnail decoded = photo->m_jpegData ? decodeThumbnail(*photo->m_jpegData) : DecodedThumbnail();
     if (decoded.ok) {
@@ -423,6 +438,12 @@ void CachedPhoto::setImageName(QString name)
     m_imageName = std::move(name);
     // Folded once: sorting a long list by name compares each name many times.
     m_foldedName = m_imageName.toCaseFolded();
+}
+
+void CachedPhoto::readTrailer()
+{
+    if (m_jpegData)
+        m_note = noteFromStream(*m_jpegData);
 }
 
 int CachedPhoto::compareByCaptureNameAscending(const CachedPhoto &other) const

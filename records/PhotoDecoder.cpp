@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "records/PhotoDecoder.h"
 
 #include "records/ImageExt.h"
@@ -126,16 +128,11 @@ DecodedThumbnail decodeThumbnail(const QByteArray &bytes)
     return readThumbnail(source);
 }
 
-namespace {
-
-// The bytes of a regular file, read in one go (the decoder reads all of them anyway), or
-// nothing: a fifo or a device under the Photos folder must not block or flood a read.
+// Read in one go: the decoder reads all of the bytes anyway.
 std::optional<QByteArray> readImageFile(const QString &path)
 {
     return readRegularFile(path, qint64(AllocationLimitMB) * 1024 * 1024);
 }
-
-} // namespace
 
 DecodedThumbnail decodeThumbnailFromFile(const QString &path)
 {

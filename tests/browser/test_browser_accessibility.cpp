@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's parts are named for assistive technology, and its commands carry the
 // platform's standard shortcuts.
 
 #include "browser/MainWindowController.h"
-#include "export/PhotoImageView.h"
-#include "export/PhotosTableView.h"
+#include "browser/PhotoImageView.h"
+#include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
 
 #include <QAccessible>

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "browser/AppController.h"
 #include "browser/BrowserDocument.h"
 #include "browser/MainWindowController.h"
 #include "browser/RecentFolders.h"
-#include "export/PhotoImageView.h"
-#include "export/PhotosTableView.h"
+#include "browser/PhotoImageView.h"
+#include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
 
 #include <QApplication>

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// Fixtures for photo record tests: image library and Photos database records built by
+// the project's own PDB writer.
+
+#include "records/PalmDB.h"
+#include "tools/pdbwriter/PdbWriter.h"
+#include "tools/sampledata/SampleData.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace pictarn::testing {
+
+// Fixed date and time formats, so list names read the same on every machine.
+inline void useIsoDateFormats()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("NSShortDateFormatString"), QStringLiteral("%Y-%m-%d"));
+    settings.setValue(QStringLiteral("NSTimeFormatString"), QStringLiteral("%H:%M:%S"));
+}
+
+inline std::shared_ptr<PalmDB> openWritten(const tools::PdbWriter &writer)
+{
+    return PalmDB::dbWithBytes(writer.toBytes(), QStringLiteral("fixture.pdb"));
+}
+
+// An image database holding `stream` in chained records of `pieceSize` bytes, IDs from `firstUID`.
+inline tools::PdbWriter chainedImageDB(const QByteArray &stream, int pieceSize, quint32 firstUID = 1)
+{
+    tools::PdbWriter writer;
+    const int pieces = int((stream.size() + pieceSize - 1) / pieceSize);
+    for (int i = 0; i < pieces; ++i) {
+        QByteArray record(4, '\0');
+        tools::putLE32(record, 0, i + 1 < pieces ? firstUID + quint32(i) + 1 : 0);
+        record.append(stream.mid(qsizetype(i) * pieceSize, pieceSize));
+        writer.addRecord(record, 0, firstUID + quint32(i));
+    }
+    return writer;
+}
+
+inline PalmRecord definitionRecord(const QByteArray &bytes, quint8 category = 0)
+{
+    return PalmRecord(bytes, category, 1);
+}
+
+} // namespace pictarn::testing
