@@ -4,6 +4,7 @@
 
 #include "browser/MainWindowController.h"
 #include "browser/PhotoImageView.h"
+#include "browser/WindowPlacement.h"
 #include "hotsync/FolderUserDirectory.h"
 
 #include <QEvent>
@@ -39,6 +40,7 @@ void BrowserDocument::makeWindowControllers()
     window->installEventFilter(this);
     connect(m_controller.get(), &MainWindowController::pageSetupRequested, this, &BrowserDocument::runPageLayout);
     connect(m_controller.get(), &MainWindowController::printRequested, this, [this] { printShowingPrintPanel(true); });
+    fitWindowToScreen(window);
     window->show();
     m_controller->windowDidLoad();
 }

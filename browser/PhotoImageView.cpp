@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QUrl>
 
 #include <exception>
@@ -100,7 +99,9 @@ void PhotoImageView::mousePressEvent(QMouseEvent *event)
     if (!data)
         return;
     // The drag starts on the press itself, the thumbnail centred under the pointer.
-    QPointer<QDrag> drag = new QDrag(this);
+    // Qt owns the drag from exec() on and deletes it once the target has its data: on X11
+    // the target asks for the data after exec() has returned.
+    auto *drag = new QDrag(this);
     drag->setMimeData(data);
     if (m_photo) {
         const QImage thumbnail = m_photo->thumbnail();
@@ -108,8 +109,6 @@ void PhotoImageView::mousePressEvent(QMouseEvent *event)
         drag->setHotSpot(QPoint(thumbnail.width() / 2, thumbnail.height() / 2));
     }
     runDrag(drag, draggingSourceOperationMaskForLocal(false));
-    if (drag)
-        drag->deleteLater();
 }
 
 Qt::DropAction PhotoImageView::runDrag(QDrag *drag, Qt::DropActions actions)

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
 
 #include <algorithm>
 #include <memory>
@@ -94,7 +93,9 @@ void PhotosTableView::startDrag(Qt::DropActions)
     QMimeData *data = m_delegate->writeRowsToMimeData(rows);
     if (!data)
         return;
-    QPointer<QDrag> drag = new QDrag(this);
+    // Qt owns the drag from exec() on and deletes it once the target has its data: on X11
+    // the target asks for the data after exec() has returned.
+    auto *drag = new QDrag(this);
     drag->setMimeData(data);
     const int shownRow = currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), QModelIndex())
         ? currentIndex().row()
@@ -108,8 +109,6 @@ void PhotosTableView::startDrag(Qt::DropActions)
         }
     }
     runDrag(drag, draggingSourceOperationMaskForLocal(false));
-    if (drag)
-        drag->deleteLater();
 }
 
 Qt::DropAction PhotosTableView::runDrag(QDrag *drag, Qt::DropActions actions)

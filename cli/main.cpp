@@ -6,7 +6,9 @@
 #include "cache/PhotoCache.h"
 #include "cache/PhotoStorage.h"
 #include "cli/ExportCommand.h"
+#include "cli/PhotoListing.h"
 #include "cli/TerminalProgress.h"
+#include "cli/TerminalText.h"
 #include "hotsync/HSManager.h"
 #include "presentation/Translations.h"
 #include "records/PalmText.h"
@@ -16,6 +18,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTextStream>
 
 #include <algorithm>
@@ -33,6 +37,7 @@
 
 using namespace pictarn;
 using pictarn::cli::TerminalProgress;
+using pictarn::cli::terminalText;
 
 namespace {
 
@@ -90,37 +95,20 @@ std::optional<User> findUser(const QList<User> &users, const QString &nameOrID)
     return std::nullopt;
 }
 
-QString storeName(PhotoStore store)
-{
-    switch (store) {
-    case PhotoStore::ImageLib: return QStringLiteral("imagelib");
-    case PhotoStore::PhotosDBInPhotos: return QStringLiteral("photosdb-photos");
-    case PhotoStore::PhotosDBInBackups: return QStringLiteral("photosdb-backups");
-    case PhotoStore::File: return QStringLiteral("file");
-    }
-    return {};
-}
-
-QString captureText(const CachedPhoto &photo)
-{
-    if (photo.store() == PhotoStore::File)
-        return {};
-    return dateWithPalmSeconds(photo.captureTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// One line of tab-separated fields; tabs and line breaks inside a field would split it.
+// One field of a tab-separated line: tabs and line breaks inside it would split the line,
+// and other control characters are shown escaped.
 QString field(QString text)
 {
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    return terminalText(text);
 }
 
 // What exists but could not be read as a whole, one line each on the error stream.
 void reportUnreadable(const QStringList &unreadable)
 {
     for (const QString &text : unreadable)
-        err() << "pictarn-cli: cannot read " << text << '\n';
+        err() << "pictarn-cli: cannot read " << terminalText(text) << '\n';
 }
 
 QString usersRoot()
@@ -129,7 +117,14 @@ QString usersRoot()
     return root.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents/Palm/Users") : root;
 }
 
-int runUsers(const HSManager &manager)
+// One JSON document: the listing as an array of objects.
+void writeJson(const QJsonArray &array)
+{
+    out() << cli::terminalJson(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    out().flush();
+}
+
+int runUsers(const HSManager &manager, bool json)
 {
     const QString root = usersRoot();
     if (pathKind(root) != PathKind::Missing && !isReadableFolder(root)) {
@@ -137,15 +132,22 @@ int runUsers(const HSManager &manager)
         return ExitUnreadable;
     }
     int status = 0;
+    QJsonArray users;
     for (const User &user : hotsyncUsers(manager)) {
         QStringList unreadable;
         const quint32 count = countPhotosForUser(manager, user.id, &unreadable);
-        out() << user.id << '\t' << field(user.name) << '\t' << count << '\n';
-        out().flush();
+        if (json) {
+            users.append(cli::userJson(user.id, user.name, int(count)));
+        } else {
+            out() << user.id << '\t' << field(user.name) << '\t' << count << '\n';
+            out().flush();
+        }
         reportUnreadable(unreadable);
         if (!unreadable.isEmpty())
             status = ExitUnreadable;
     }
+    if (json)
+        writeJson(users);
     return status;
 }
 
@@ -180,7 +182,7 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
     }
     const std::optional<User> user = findUser(hotsyncUsers(manager), parser.value(QStringLiteral("user")));
     if (!user) {
-        err() << "pictarn-cli: no HotSync user \"" << parser.value(QStringLiteral("user")) << "\"\n";
+        err() << "pictarn-cli: no HotSync user \"" << terminalText(parser.value(QStringLiteral("user"))) << "\"\n";
         loaded.status = ExitNotFound;
         return loaded;
     }
@@ -218,12 +220,21 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
     if (loaded.status != 0)
         return loaded.status;
     const PhotoList &photos = loaded.photos;
+    if (parser.isSet(QStringLiteral("json"))) {
+        QJsonArray array;
+        for (const CachedPhotoPtr &photo : photos)
+            array.append(cli::photoJson(*photo));
+        writeJson(array);
+        reportUnreadable(loaded.unreadable);
+        err() << "unreadable photos: " << loaded.invalid << '\n';
+        return loaded.unreadable.isEmpty() ? 0 : ExitUnreadable;
+    }
     out() << "name\tcategory\tcaptured\tsize\twidth\theight\tstore\n";
     for (const CachedPhotoPtr &photo : photos) {
         const QSize size = photo->imageSize();
-        out() << field(photo->imageName()) << '\t' << field(photo->category()) << '\t' << captureText(*photo)
+        out() << field(photo->imageName()) << '\t' << field(photo->category()) << '\t' << cli::captureText(*photo)
               << '\t' << photo->jpegSize() << '\t' << std::max(0, size.width()) << '\t'
-              << std::max(0, size.height()) << '\t' << storeName(photo->store()) << '\n';
+              << std::max(0, size.height()) << '\t' << cli::storeName(photo->store()) << '\n';
     }
     out().flush();
     reportUnreadable(loaded.unreadable);
@@ -293,8 +304,11 @@ int main(int argc, char *argv[])
         "  users    one line per user: user ID, name, photo count\n"
         "  photos   one line per photo of a user: name, category, capture time,\n"
         "           size in bytes, width, height, store\n"
+        "           (with --json, one JSON array of objects instead)\n"
         "  export   writes every photo of a user (or of one category) into a folder,\n"
-        "           dated with its capture time"));
+        "           dated with its capture time\n\n"
+        "Control characters in names (ESC, BEL, CR, DEL, ...) are shown as \\xHH,\n"
+        "their code in hex; tabs and line breaks in a field become spaces."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("users, photos or export"));
@@ -305,6 +319,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("category"), QStringLiteral("Only the photos of this category."), QStringLiteral("name")},
         {QStringLiteral("sort"), QStringLiteral("Sort by capture date (the default) or by name."),
          QStringLiteral("date|name"), QStringLiteral("date")},
+        {QStringLiteral("json"), QStringLiteral("users, photos: one JSON array of objects instead of tab-separated lines.")},
         {QStringLiteral("ascending"), QStringLiteral("Oldest or A first instead of newest or Z first.")},
         {QStringLiteral("jobs"), QStringLiteral("Decode this many photos at once (default: the cores, at most 8)."),
          QStringLiteral("n")},
@@ -345,6 +360,6 @@ int main(int argc, char *argv[])
     // them loads every image plugin, which a user with only an image library never needs.
     const HSManager &manager = HSManager::sharedManager();
     if (args[0] == QLatin1String("users"))
-        return runUsers(manager);
+        return runUsers(manager, parser.isSet(QStringLiteral("json")));
     return leaveWithoutTeardown(args[0] == QLatin1String("export") ? runExport(manager, parser) : runPhotos(manager, parser));
 }

@@ -10,6 +10,10 @@
 #include "tests/browser/BrowserFixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPushButton>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMainWindow>
@@ -162,6 +166,35 @@ TEST_F(TranslationsFallback, LocaleTextsOverEnglishOverTheKey)
     for (const Case &c : cases) {
         installTranslations(c.locale);
         EXPECT_EQ(qtTrId(c.key), c.text) << qPrintable(c.locale.name()) << ' ' << c.key;
+    }
+}
+
+// Qt's own dialogs speak the locale's language too: the standard buttons of every alert and
+// the file panel's labels come from Qt's catalogue, loaded beside the program's texts.
+TEST_F(TranslationsFallback, QtOwnTextsFollowTheLocale)
+{
+    ASSERT_TRUE(QFile::exists(qtTranslationsPath() + QStringLiteral("/qtbase_de.qm")))
+        << "Qt's translations are missing: scripts/install-deps installs them";
+    struct Case {
+        QLocale locale;
+        QString yes, cancel, fileName;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("&Ja"), QStringLiteral("Abbrechen"),
+         QStringLiteral("Dateiname:")},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("&Yes"), QStringLiteral("Cancel"),
+         QStringLiteral("File &name:")},
+    };
+    for (const Case &c : cases) {
+        installTranslations(c.locale);
+        QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::Cancel);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), c.yes) << qPrintable(c.locale.name());
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), c.cancel) << qPrintable(c.locale.name());
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").remove(QLatin1Char('&')),
+                  QString(c.fileName).remove(QLatin1Char('&')))
+            << qPrintable(c.locale.name());
+        // The program's own texts stay on top.
+        EXPECT_NE(qtTrId("AllCategories"), QStringLiteral("AllCategories"));
     }
 }
 
