@@ -313,24 +313,30 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         return photo;
     }
 
-    photo->m_sourcePath = *path;
-    const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(*path);
-    photo->m_jpegData = imageFile->streamData();
-    photo->readTrailer();
-    if (photo->m_jpegData) {
-        photo->m_jpegSize = quint32(photo->m_jpegData->size());
-        const DecodedThumbnail decoded = decodeThumbnail(*photo->m_jpegData);
-        if (decoded.ok) {
-            photo->setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
-        } else {
-            logLine(log, QStringLiteral("Failed loading image data for (Z) '%1' category '%2' dataSize=%3")
-                             .arg(photo->m_imageName, photo->m_category)
-                             .arg(photo->m_jpegSize));
-            photo->m_invalid = true;
-        }
-    }
+    photo->readImageFileStream(*PalmDB::dbWithFile(*path), *path, log);
     photo->buildListName();
     return photo;
+}
+
+// The stream of a Photos database image file as the photo's JPEG bytes. A file without
+// stream data leaves the photo without image.
+void CachedPhoto::readImageFileStream(const PalmDB &imageFile, const QString &path, PhotoLog *log)
+{
+    m_sourcePath = path;
+    m_jpegData = imageFile.streamData();
+    readTrailer();
+    if (!m_jpegData)
+        return;
+    m_jpegSize = quint32(m_jpegData->size());
+    const DecodedThumbnail decoded = decodeThumbnail(*m_jpegData);
+    if (decoded.ok) {
+        setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
+    } else {
+        logLine(log, QStringLiteral("Failed loading image data for (Z) '%1' category '%2' dataSize=%3")
+                         .arg(m_imageName, m_category)
+                         .arg(m_jpegSize));
+        m_invalid = true;
+    }
 }
 
 std::optional<QString> CachedPhoto::zireImageName(const PalmRecord &definition)
@@ -351,18 +357,10 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromLostImageFile(const QString &path,
     photo->m_category = unfiledCategoryText();
     const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(path);
     photo->m_captureTime = qint32(imageFile->creationDate());
-    photo->m_jpegData = imageFile->streamData();
-    photo->readTrailer();
-    photo->m_jpegSize = photo->m_jpegData ? quint32(photo->m_jpegData->size()) : 0;
-    const DecodedThumbnail decoded = photo->m_jpegData ? decodeThumbnail(*photo->m_jpegData) : DecodedThumbnail();
-    if (decoded.ok) {
-        photo->setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
-    } else {
-        logLine(log, QStringLiteral("Failed loading image data for (Z) '%1' category '%2' dataSize=%3")
-                         .arg(photo->m_imageName, photo->m_category)
-                         .arg(photo->m_jpegSize));
+    photo->readImageFileStream(*imageFile, path, log);
+    // Only a stream that starts as a JPEG makes a lost image file a photo.
+    if (!photo->m_jpegData)
         photo->m_invalid = true;
-    }
     photo->buildListName();
     return photo;
 }

@@ -114,6 +114,7 @@ private:
     void setThumbnailFrom(const QSize &fullSize, const QImage &thumbnail);
     void buildListName();
     bool decodeImageLibStream(qint64 streamLength);
+    void readImageFileStream(const PalmDB &imageFile, const QString &path, PhotoLog *log);
     void assembleStream(const PalmDB &imageDB, quint32 firstUID, qint64 *streamLength);
     void setImageName(QString name);
     void readTrailer();
