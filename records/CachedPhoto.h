@@ -113,7 +113,7 @@ private:
     void setCategory(quint8 number, const PhotoProperties &properties);
     void setThumbnailFrom(const QSize &fullSize, const QImage &thumbnail);
     void buildListName();
-    bool decodeImageLibStream(qint64 streamLength);
+    bool decodeImageLibStream(qint64 streamLength, PhotoLog *log);
     void readImageFileStream(const PalmDB &imageFile, const QString &path, PhotoLog *log);
     void assembleStream(const PalmDB &imageDB, quint32 firstUID, qint64 *streamLength);
     void setImageName(QString name);

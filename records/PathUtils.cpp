@@ -9,7 +9,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace pictarn {
 
@@ -239,32 +238,6 @@ QList<FolderEntry> listFolder(const QString &path, bool *readable)
     }
     ::closedir(dir);
     return entries;
-}
-
-std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit)
-{
-    const int fd = ::open(pathBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<QByteArray> bytes;
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= limit) {
-        QByteArray read(qsizetype(info.st_size), Qt::Uninitialized);
-        qsizetype done = 0;
-        while (done < read.size()) {
-            const ssize_t n = ::read(fd, read.data() + done, size_t(read.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        // A file that shrank while it was read gives what it still had.
-        read.truncate(done);
-        bytes = std::move(read);
-    }
-    ::close(fd);
-    return bytes;
 }
 
 bool isAppleDoubleName(const QString &name)

@@ -71,10 +71,6 @@ struct FolderEntry {
 // nothing and sets `readable` to false (when given).
 QList<FolderEntry> listFolder(const QString &path, bool *readable = nullptr);
 
-// The bytes of a regular file of at most `limit` bytes, read in one go, or nothing. A fifo
-// or a device in its place is neither blocked on nor read.
-std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit);
-
 // A file a Mac leaves beside every file it copies without its metadata ("._NAME"):
 // never a photo.
 bool isAppleDoubleName(const QString &name);

@@ -110,7 +110,6 @@ TEST(FolderListing, NamesComeAsTheirBytesAndUnreadableFoldersSaySo)
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(pathBytes(entries.first().name), QByteArrayLiteral("\xE9t\xE9.jpg"));
     EXPECT_TRUE(entryExists(childPath(dir.path(), entries.first().name)));
-    EXPECT_EQ(readRegularFile(childPath(dir.path(), entries.first().name), 10), QByteArray());
 
     (void)listFolder(childPath(dir.path(), entries.first().name), &readable); // a file, not a folder
     EXPECT_FALSE(readable);
