@@ -3,6 +3,7 @@
 #include "browser/BrowserWindow.h"
 
 #include "browser/CachedPhotoCell.h"
+#include "browser/NoteLine.h"
 #include "browser/PhotoImageView.h"
 #include "browser/PhotoListModel.h"
 #include "browser/PhotoSelection.h"
@@ -78,6 +79,7 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_ui->photosList->setAccessibleName(qtTrId("PhotoListName"));
     m_ui->photoPreview->setAccessibleName(qtTrId("PreviewName"));
     m_ui->numPhotosLabel->setAccessibleName(qtTrId("InfoLineName"));
+    m_ui->photoNoteLabel->setAccessibleName(qtTrId("NoteLineName"));
     m_loadingPanel = new ProgressSheet(this);
     rebuildImportableImageTypes();
     setUpTable();
@@ -506,6 +508,7 @@ void BrowserWindow::updatePreview()
     const CachedPhotoPtr photo = m_selection->currentPhoto();
     preview->setImage(photo ? photo->image() : QImage());
     preview->setPhoto(photo);
+    showPhotoNote(m_ui->photoNoteLabel, preview, photo.get());
     updateActions();
 }
 

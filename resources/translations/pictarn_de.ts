@@ -172,6 +172,14 @@
         <source>Photo count, selection size and last backup</source>
         <translation>Anzahl der Fotos, Größe der Auswahl und letzte Sicherung</translation>
     </message>
+    <message id="NoteLineName">
+        <source>Note of the previewed photo</source>
+        <translation>Notiz des angezeigten Fotos</translation>
+    </message>
+    <message id="PhotoNoteLine">
+        <source>Note: %1</source>
+        <translation>Notiz: %1</translation>
+    </message>
     <message id="SelectAll">
         <source>Select &amp;All</source>
         <translation>&amp;Alles auswählen</translation>

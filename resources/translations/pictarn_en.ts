@@ -172,6 +172,14 @@
         <source>Photo count, selection size and last backup</source>
         <translation>Photo count, selection size and last backup</translation>
     </message>
+    <message id="NoteLineName">
+        <source>Note of the previewed photo</source>
+        <translation>Note of the previewed photo</translation>
+    </message>
+    <message id="PhotoNoteLine">
+        <source>Note: %1</source>
+        <translation>Note: %1</translation>
+    </message>
     <message id="SelectAll">
         <source>Select &amp;All</source>
         <translation>Select &amp;All</translation>
