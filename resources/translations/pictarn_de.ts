@@ -18,6 +18,12 @@
             <numerusform>%n Fotos konnten nicht gelesen werden und werden nicht angezeigt.</numerusform>
         </translation>
     </message>
+    <message id="unreadableStoresText">
+        <source>These could not be read at all:
+%1</source>
+        <translation>Diese konnten gar nicht gelesen werden:
+%1</translation>
+    </message>
     <message id="AllCategories">
         <source>All Categories</source>
         <translation>Alle Kategorien</translation>

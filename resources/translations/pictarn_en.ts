@@ -18,6 +18,12 @@
             <numerusform>%n photos could not be read and are not shown.</numerusform>
         </translation>
     </message>
+    <message id="unreadableStoresText">
+        <source>These could not be read at all:
+%1</source>
+        <translation>These could not be read at all:
+%1</translation>
+    </message>
     <message id="AllCategories">
         <source>All Categories</source>
         <translation>All Categories</translation>
