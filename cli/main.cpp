@@ -5,9 +5,12 @@
 #include "cache/PhotoStorage.h"
 #include "cli/ExportCommand.h"
 #include "cli/TerminalProgress.h"
+#include "export/PhotoExport.h"
+#include "export/QTGraphicsExportComponent.h"
 #include "hotsync/HSManager.h"
 #include "presentation/Translations.h"
 #include "records/PalmText.h"
+#include "records/PathUtils.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -120,6 +123,61 @@ struct LoadedPhotos {
     int invalid = 0;
 };
 
+// How the photos of a user are loaded: checked once for all the users a command reads.
+struct LoadOptions {
+    bool byName = false;
+    bool ascending = false;
+    std::optional<QString> category;
+    int jobs = 1;
+};
+
+std::optional<LoadOptions> loadOptions(const QCommandLineParser &parser)
+{
+    LoadOptions options;
+    const QString sortKey = parser.value(QStringLiteral("sort"));
+    if (sortKey != QLatin1String("date") && sortKey != QLatin1String("name")) {
+        err() << "pictarn-cli: --sort takes date or name, not \"" << sortKey << "\"\n";
+        return std::nullopt;
+    }
+    bool jobsOk = true;
+    options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt(&jobsOk) : defaultJobs();
+    if (!jobsOk || options.jobs < 1) {
+        err() << "pictarn-cli: --jobs takes a number of 1 or more\n";
+        return std::nullopt;
+    }
+    options.byName = sortKey == QLatin1String("name");
+    options.ascending = parser.isSet(QStringLiteral("ascending"));
+    if (parser.isSet(QStringLiteral("category")))
+        options.category = parser.value(QStringLiteral("category"));
+    return options;
+}
+
+LoadedPhotos loadUserPhotos(const HSManager &manager, const User &user, const LoadOptions &options)
+{
+    LoadedPhotos loaded;
+    const std::optional<QUrl> folder = manager.userDirectory(user.id);
+    TerminalProgress progress(stderr);
+    PhotoCache cache(&progress);
+    cache.setJobs(options.jobs);
+    cache.clear();
+    if (folder && folder->isLocalFile())
+        loaded.invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
+    progress.hideCacheProgress();
+
+    PhotoList &photos = loaded.photos;
+    if (cache.cachedPhotos()) {
+        for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
+            if (!options.category || photo->category() == *options.category)
+                photos.push_back(photo);
+    }
+    std::stable_sort(photos.begin(), photos.end(), [&](const CachedPhotoPtr &a, const CachedPhotoPtr &b) {
+        if (options.byName)
+            return (options.ascending ? a->compareByCaptureNameAscending(*b) : a->compareByCaptureNameDescending(*b)) < 0;
+        return (options.ascending ? a->compareByCaptureDateAscending(*b) : a->compareByCaptureDateDescending(*b)) < 0;
+    });
+    return loaded;
+}
+
 LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &parser, const char *command)
 {
     LoadedPhotos loaded;
@@ -128,16 +186,8 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
         loaded.status = ExitUsage;
         return loaded;
     }
-    const QString sortKey = parser.value(QStringLiteral("sort"));
-    if (sortKey != QLatin1String("date") && sortKey != QLatin1String("name")) {
-        err() << "pictarn-cli: --sort takes date or name, not \"" << sortKey << "\"\n";
-        loaded.status = ExitUsage;
-        return loaded;
-    }
-    bool jobsOk = true;
-    const int jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt(&jobsOk) : defaultJobs();
-    if (!jobsOk || jobs < 1) {
-        err() << "pictarn-cli: --jobs takes a number of 1 or more\n";
+    const std::optional<LoadOptions> options = loadOptions(parser);
+    if (!options) {
         loaded.status = ExitUsage;
         return loaded;
     }
@@ -147,31 +197,7 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
         loaded.status = ExitNotFound;
         return loaded;
     }
-    const std::optional<QUrl> folder = manager.userDirectory(user->id);
-    TerminalProgress progress(stderr);
-    PhotoCache cache(&progress);
-    cache.setJobs(jobs);
-    cache.clear();
-    if (folder && folder->isLocalFile())
-        loaded.invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
-    progress.hideCacheProgress();
-
-    PhotoList &photos = loaded.photos;
-    if (cache.cachedPhotos()) {
-        const bool filter = parser.isSet(QStringLiteral("category"));
-        const QString category = parser.value(QStringLiteral("category"));
-        for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
-            if (!filter || photo->category() == category)
-                photos.push_back(photo);
-    }
-    const bool byName = sortKey == QLatin1String("name");
-    const bool ascending = parser.isSet(QStringLiteral("ascending"));
-    std::stable_sort(photos.begin(), photos.end(), [&](const CachedPhotoPtr &a, const CachedPhotoPtr &b) {
-        if (byName)
-            return (ascending ? a->compareByCaptureNameAscending(*b) : a->compareByCaptureNameDescending(*b)) < 0;
-        return (ascending ? a->compareByCaptureDateAscending(*b) : a->compareByCaptureDateDescending(*b)) < 0;
-    });
-    return loaded;
+    return loadUserPhotos(manager, *user, *options);
 }
 
 int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
@@ -192,20 +218,17 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
     return 0;
 }
 
-int runExport(const HSManager &manager, const QCommandLineParser &parser)
+std::optional<cli::ExportOptions> exportOptions(const QCommandLineParser &parser)
 {
     if (!parser.isSet(QStringLiteral("to"))) {
         err() << "pictarn-cli: export needs --to DIR\n";
-        return ExitUsage;
+        return std::nullopt;
     }
     const QString names = parser.value(QStringLiteral("names"));
     if (names != QLatin1String("original") && names != QLatin1String("date")) {
         err() << "pictarn-cli: --names takes original or date, not \"" << names << "\"\n";
-        return ExitUsage;
+        return std::nullopt;
     }
-    const LoadedPhotos loaded = loadPhotos(manager, parser, "export");
-    if (loaded.status != 0)
-        return loaded.status;
     cli::ExportOptions options;
     options.folder = parser.value(QStringLiteral("to"));
     options.format = parser.value(QStringLiteral("format"));
@@ -215,7 +238,62 @@ int runExport(const HSManager &manager, const QCommandLineParser &parser)
     options.hotsyncRoot = QString::fromLocal8Bit(qgetenv("PICTARN_HOTSYNC_ROOT"));
     if (options.hotsyncRoot.isEmpty())
         options.hotsyncRoot = QDir::homePath() + QStringLiteral("/Documents/Palm/Users");
-    const int status = cli::exportPhotos(loaded.photos, options, out(), err());
+    return options;
+}
+
+// Every user's photos, each user in a sub-folder named after the user; one user's cache at a time.
+int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser, const cli::ExportOptions &options)
+{
+    if (parser.isSet(QStringLiteral("user"))) {
+        err() << "pictarn-cli: --all-users and --user exclude each other\n";
+        return ExitUsage;
+    }
+    const std::optional<LoadOptions> load = loadOptions(parser);
+    if (!load)
+        return ExitUsage;
+    const std::optional<cli::ExportTarget> target = cli::openExportTarget(options, err());
+    if (!target)
+        return ExitUsage;
+    const QList<User> users = hotsyncUsers(manager);
+    QList<ExportFileName> folderNames;
+    for (const User &user : users)
+        folderNames.append({safePathComponent(user.name), QString()});
+    const QStringList folders = uniqueFileNames(folderNames);
+    cli::ExportSummary total;
+    int invalid = 0;
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        const LoadedPhotos loaded = loadUserPhotos(manager, users[i], *load);
+        invalid += loaded.invalid;
+        QString error;
+        const std::unique_ptr<ExportFolder> folder = target->folder->subfolder(folders[i], &error);
+        cli::ExportSummary summary;
+        if (folder) {
+            summary = cli::writePhotos(loaded.photos, *target->format, *folder, options, err());
+        } else {
+            summary.photos = summary.failed = int(loaded.photos.size());
+            err() << "pictarn-cli: cannot make the folder \"" << target->folder->pathOf(folders[i]) << "\": " << error << '\n';
+        }
+        out() << field(users[i].name) << ": "
+              << cli::summaryLine(summary, target->format->name(), target->folder->pathOf(folders[i])) << '\n';
+        total += summary;
+    }
+    out() << "all users: " << cli::summaryLine(total, target->format->name(), target->folder->path()) << '\n';
+    out().flush();
+    err() << "unreadable photos: " << invalid << '\n';
+    return total.failed ? 1 : 0;
+}
+
+int runExport(const HSManager &manager, const QCommandLineParser &parser)
+{
+    const std::optional<cli::ExportOptions> options = exportOptions(parser);
+    if (!options)
+        return ExitUsage;
+    if (parser.isSet(QStringLiteral("all-users")))
+        return runExportAllUsers(manager, parser, *options);
+    const LoadedPhotos loaded = loadPhotos(manager, parser, "export");
+    if (loaded.status != 0)
+        return loaded.status;
+    const int status = cli::exportPhotos(loaded.photos, *options, out(), err());
     out().flush();
     err() << "unreadable photos: " << loaded.invalid << '\n';
     return status == 2 ? ExitUsage : status;
@@ -253,8 +331,8 @@ int main(int argc, char *argv[])
         "  users    one line per user: user ID, name, photo count\n"
         "  photos   one line per photo of a user: name, category, capture time,\n"
         "           size in bytes, width, height, store\n"
-        "  export   writes every photo of a user (or of one category) into a folder,\n"
-        "           dated with its capture time"));
+        "  export   writes every photo of a user (or of one category, or of every\n"
+        "           user with --all-users) into a folder, dated with its capture time"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("users, photos or export"));
@@ -269,8 +347,10 @@ int main(int argc, char *argv[])
         {QStringLiteral("jobs"), QStringLiteral("Decode this many photos at once (default: the cores, at most 8)."),
          QStringLiteral("n")},
         {QStringLiteral("to"), QStringLiteral("export: the folder to write the photos into."), QStringLiteral("dir")},
-        {QStringLiteral("format"), QStringLiteral("export: the image format, by extension (jpg, png, tif, ...)."),
-         QStringLiteral("ext"), QStringLiteral("jpg")},
+        {QStringLiteral("format"),
+         QStringLiteral("export: original (the photos' own bytes, the default) or an image format by extension (jpg, png, tif, ...)."),
+         QStringLiteral("ext"), QStringLiteral("original")},
+        {QStringLiteral("all-users"), QStringLiteral("export: every user's photos, each user in a folder of its own.")},
         {QStringLiteral("names"), QStringLiteral("export: name files after the photo (original) or its capture time (date)."),
          QStringLiteral("original|date"), QStringLiteral("original")},
         {QStringLiteral("overwrite"), QStringLiteral("export: replace files that are already in the folder.")},

@@ -1,6 +1,5 @@
 #include "export/QTGraphicsExportComponent.h"
 
-#include "export/TransferTypes.h"
 #include "records/PalmText.h"
 
 #include <QBuffer>
@@ -14,6 +13,8 @@ namespace {
 
 constexpr quint32 Manufacturer = fourCharCode("qimw");
 constexpr int MaximumQuality = 100;
+constexpr int TIFFCompressionLZW = 1; // Qt's TIFF writer: 0 none, 1 LZW
+constexpr quint32 PNGSubType = fourCharCode("PNGf");
 
 // What this program calls the formats it knows; others get names made from the format.
 struct KnownFormat {
@@ -37,7 +38,7 @@ constexpr std::array KnownFormats{
     KnownFormat{"png", "PNG", "Portable Network Graphics image, lossless", "PNGf", "png"},
     KnownFormat{"ppm", "PPM", "Portable pixmap image", "PPM ", "ppm"},
     KnownFormat{"tga", "TGA", "Truevision Targa image", "TPIC", "tga"},
-    KnownFormat{"tiff", "TIFF", "Tagged Image File Format image, uncompressed", "TIFF", "tif"},
+    KnownFormat{"tiff", "TIFF", "Tagged Image File Format image, compressed without loss", "TIFF", "tif"},
     KnownFormat{"wbmp", "WBMP", "Wireless bitmap image (black and white)", "WBMP", "wbmp"},
     KnownFormat{"webp", "WebP", "WebP image, written at the highest quality", "WEBP", "webp"},
     KnownFormat{"xbm", "XBM", "X11 bitmap image (black and white)", "XBM ", "xbm"},
@@ -104,19 +105,19 @@ QTGraphicsExportComponent QTGraphicsExportComponent::exporterWithComponent(const
 
 std::optional<QByteArray> QTGraphicsExportComponent::exportImage(const QImage &image) const
 {
-    if (m_description.componentSubType == TIFFSubType) {
-        QByteArray tiff = uncompressedTIFFData(image);
-        if (tiff.isEmpty())
-            return std::nullopt;
-        return tiff;
-    }
     if (image.isNull())
         return std::nullopt;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, m_writerFormat);
-    writer.setQuality(MaximumQuality);
+    // Qt's PNG writer reads a quality as a compression level (100: none): PNG keeps the
+    // writer's default level. TIFF is written losslessly compressed (LZW); the lossy
+    // formats get the highest quality.
+    if (m_description.componentSubType == TIFFSubType)
+        writer.setCompression(TIFFCompressionLZW);
+    else if (m_description.componentSubType != PNGSubType)
+        writer.setQuality(MaximumQuality);
     if (!writer.write(image) || bytes.isEmpty())
         return std::nullopt;
     return bytes;

@@ -46,8 +46,8 @@ public:
     const QString &extension() const { return m_extension; }
 
     // The image as the bytes of a file in this exporter's format, or nothing when it
-    // cannot be written. TIFF is written uncompressed; every other format at the
-    // writer's maximum quality.
+    // cannot be written. No format is written uncompressed where it compresses: PNG at
+    // the writer's default level, TIFF with LZW, the lossy formats at the highest quality.
     std::optional<QByteArray> exportImage(const QImage &image) const;
 
     // Case-insensitive order of the names: negative, 0 or positive.

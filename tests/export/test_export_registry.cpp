@@ -149,26 +149,25 @@ TEST(ExportRegistry, DescriptionLine)
     EXPECT_EQ(exporter.description().toStdString(), expected.toStdString());
 }
 
-TEST(ExportRegistry, TIFFExporterPassesUncompressedTIFFThrough)
+TEST(ExportRegistry, TIFFExporterWritesLosslesslyCompressedTIFF)
 {
     const QTGraphicsExportManager manager;
     const QTGraphicsExportComponent *tiff = bySubType(manager, TIFFSubType);
     ASSERT_TRUE(tiff);
-    const QImage image = tools::samplePicture(37, 23, 5);
+    const QImage image = tools::samplePicture(160, 120, 5);
     const std::optional<QByteArray> bytes = tiff->exportImage(image);
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(*bytes, uncompressedTIFFData(image));
-    EXPECT_EQ(pictarn::testing::tiffCompression(*bytes), 1); // none
+    EXPECT_EQ(pictarn::testing::tiffCompression(*bytes), 5); // LZW
+    EXPECT_LT(bytes->size(), uncompressedTIFFData(image).size());
     QBuffer buffer;
     buffer.setData(*bytes);
     QImageReader reader(&buffer);
     EXPECT_EQ(reader.format(), QByteArray("tiff"));
-    const QImage decoded = reader.read();
-    EXPECT_EQ(decoded.size(), image.size());
-    EXPECT_EQ(decoded.pixel(10, 10), image.pixel(10, 10));
+    const QImage decoded = reader.read().convertToFormat(image.format());
+    EXPECT_EQ(decoded, image);
 }
 
-TEST(ExportRegistry, OtherFormatsAreWrittenAtMaximumQuality)
+TEST(ExportRegistry, LossyFormatsAreWrittenAtMaximumQuality)
 {
     const QTGraphicsExportManager manager;
     const QTGraphicsExportComponent &jpeg = manager.componentAtIndex(manager.jpegFormatIndex());
@@ -177,6 +176,31 @@ TEST(ExportRegistry, OtherFormatsAreWrittenAtMaximumQuality)
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, tools::encodeJpeg(image, 100));
     EXPECT_NE(*bytes, tools::encodeJpeg(image, 75));
+}
+
+QByteArray pngAtQuality(const QImage &image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
+
+TEST(ExportRegistry, PNGIsWrittenAtTheWritersDefaultCompression)
+{
+    const QTGraphicsExportManager manager;
+    const QTGraphicsExportComponent *png = bySubType(manager, fourCharCode("PNGf"));
+    ASSERT_TRUE(png);
+    const QImage image = tools::samplePicture(640, 480, 9);
+    const std::optional<QByteArray> bytes = png->exportImage(image);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, pngAtQuality(image, -1));
+    EXPECT_LT(bytes->size(), pngAtQuality(image, 100).size() / 2); // quality 100 is no compression
+    QImage decoded = QImage::fromData(*bytes).convertToFormat(image.format());
+    EXPECT_EQ(decoded, image);
 }
 
 TEST(ExportRegistry, EveryExporterWritesAFileItsReaderTakes)
