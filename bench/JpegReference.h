@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The reference for the cache build's speed: libjpeg-turbo decoding each stream at the

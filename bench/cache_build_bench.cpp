@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The cache build against the JPEG decoder: builds the photo cache of a generated user and
 // prints every figure beside F (libjpeg-turbo's smallest-scale decode plus a box filter, one
 // thread) and F_T (the same on T threads), measured in the same run on the same streams.

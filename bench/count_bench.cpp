@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Window set-up counts every user's photos: 20 users whose image libraries hold 1,000 photos
 // each, counted, against the cache build of one of them.
 //

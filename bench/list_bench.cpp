@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The browser window's list with 20,000 photos: choosing a category, sorting and selecting
 // rows, each timed on the real widgets (offscreen), and how many rows a repaint draws.
 //

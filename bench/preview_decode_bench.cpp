@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The preview's full decode of a selected photo against an in-process libjpeg full decode of
 // the same stream, and the second look at a photo shown a moment ago.
 //

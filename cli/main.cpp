@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // pictarn-cli: the photo cache and the HotSync users from a terminal.
 
 #include "cache/OrderedParallel.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "export/PhotoExport.h"
 
 #include "export/ExifDates.h"

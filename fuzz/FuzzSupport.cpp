@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "fuzz/FuzzSupport.h"
 
 #include "tools/sampledata/SampleData.h"
@@ -83,6 +85,8 @@ void exercisePhoto(CachedPhoto &photo)
     (void)photo.description();
     (void)photo.category();
     (void)photo.captureTime();
+    // A note is text up to a zero byte, never the zero itself.
+    FUZZ_CHECK(!photo.note().contains(QChar(0)));
 }
 
 QString processFolder()

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // What every fuzz target shares: the process set-up, the checks whose failure is a finding,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A whole cache build over a HotSync user folder of this process (image library, Photos
 // database in Photos and in Backups, plain files) whose files the input edits. The build
 // must finish, and every photo it keeps must be a valid one.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The input as a category block: read directly, and as the appInfo block of the image
 // library and of a Photos database in a user folder of this process, through a cache build
 // that merges both stores' names.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // File streams three ways: the input cut into the records of a file-stream database (so the
 // fuzzer works on the "DBLK" blocks themselves), the input as the payload the writer splits
 // into blocks (which must read back unchanged), and the input as a whole database.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An image library photo: a definition record and an image database cut from the input.
 // The photo must come out with the category its record names, and everything it hands out
 // must be usable.

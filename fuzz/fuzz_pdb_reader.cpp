@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The input is a whole handheld database: every accessor must give an answer or a Failure,
 // and what it gives must lie inside the input. A database whose records all read back is
 // written again with the project's writer and must read back the same.

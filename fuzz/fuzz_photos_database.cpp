@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A Photos database photo: a catalogue record from the input and its image file, written
 // from the input into a folder of this process, read with the catalogue in the Photos
 // folder and in the Backups folder.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Raw 160 x 120 bitmaps: the input straight into the converter, and as an image library
 // stream that begins with the bitmap header, so that the photo goes through the JPEG
 // decoder first and through the bitmap on its failure.

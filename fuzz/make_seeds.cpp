@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // pictarn-fuzz-seeds OUTDIR: writes a seed corpus for every fuzz target into OUTDIR/<target>/,
 // each seed made with the project's PDB writer and sample pictures.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The item roles through which the photo list hands its rows to the views. No widgets here,

@@ -1,12 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "records/CachedPhoto.h"
 
 #include "presentation/DateText.h"
+#include "records/ExifCaptureTime.h"
 #include "records/Failure.h"
 #include "records/ImageExt.h"
 #include "records/Log.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 #include "records/PhotoDecoder.h"
+#include "records/PhotoNote.h"
 #include "records/RecentImages.h"
 #include "records/TextUtils.h"
 
@@ -114,7 +118,8 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
 {
     std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
     photo->m_store = PhotoStore::File;
-    const DecodedThumbnail decoded = decodeThumbnailFromFile(path);
+    const std::optional<QByteArray> bytes = readImageFile(path);
+    const DecodedThumbnail decoded = bytes ? decodeThumbnail(*bytes) : DecodedThumbnail();
     if (!decoded.ok) {
         photo->m_invalid = true;
         return photo;
@@ -122,9 +127,16 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     photo->m_thumbnail = decoded.thumbnail;
     photo->m_imageSize = decoded.fullSize;
     photo->setImageName(QFileInfo(path).fileName());
-    photo->m_imageListName = photo->m_imageName;
     photo->m_imageFilePath = path;
     photo->m_category = category;
+    // A camera's file carries its own capture time; a file without one keeps 0.
+    if (const std::optional<quint32> captured = exifCaptureTime(*bytes)) {
+        photo->m_captureTime = qint32(*captured);
+        photo->buildListName();
+    } else {
+        photo->m_imageListName = photo->m_imageName;
+    }
+    photo->m_note = noteFromStream(*bytes);
     struct stat info;
     if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
         photo->m_jpegSize = quint32(quint64(info.st_size) & 0xFFFFFFFFu);
@@ -218,6 +230,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
         photo->m_invalid = true;
     } else {
         photo->assembleStream(imageDB, firstUID);
+        photo->readTrailer();
         if (!photo->decodeImageLibStream(log)) {
             logLine(log, QStringLiteral("Failed loading imaged data for '%1' category '%2' dataSize=%3")
                              .arg(photo->m_imageName, photo->m_category)
@@ -267,6 +280,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
 
     const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(*path);
     photo->m_jpegData = imageFile->streamData();
+    photo->readTrailer();
     if (photo->m_jpegData) {
         photo->m_jpegSize = quint32(photo->m_jpegData->size());
         const DecodedThumbnail decoded = decodeThumbnail(*photo->m_jpegData);
@@ -364,6 +378,12 @@ void CachedPhoto::setImageName(QString name)
     m_imageName = std::move(name);
     // Folded once: sorting a long list by name compares each name many times.
     m_foldedName = m_imageName.toCaseFolded();
+}
+
+void CachedPhoto::readTrailer()
+{
+    if (m_jpegData)
+        m_note = noteFromStream(*m_jpegData);
 }
 
 int CachedPhoto::compareByCaptureNameAscending(const CachedPhoto &other) const

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "records/PalmDB.h"
@@ -72,6 +74,8 @@ public:
     const QString &imageListName() const { return m_imageListName; }
     const QString &imageFilePath() const { return m_imageFilePath; }
     const QString &category() const { return m_category; }
+    // The note typed for the photo on the handheld; null when it has none.
+    const QString &note() const { return m_note; }
     quint32 captureTime() const { return quint32(m_captureTime); }
     PhotoStore store() const { return m_store; }
     // The size of the photo's image; empty when it has none.
@@ -102,6 +106,7 @@ private:
     bool decodeImageLibStream(PhotoLog *log);
     void assembleStream(const PalmDB &imageDB, quint32 firstUID);
     void setImageName(QString name);
+    void readTrailer();
 
     // The decoded image, kept only for raw bitmaps; JPEG streams decode on request.
     QImage m_image;
@@ -111,6 +116,7 @@ private:
     QString m_imageListName;
     QString m_imageFilePath;
     QString m_category;
+    QString m_note;
     std::optional<QByteArray> m_jpegData;
     quint32 m_jpegSize = 0;
     qint32 m_captureTime = 0;

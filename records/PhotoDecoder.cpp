@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "records/PhotoDecoder.h"
 
 #include "records/ImageExt.h"
@@ -127,10 +129,7 @@ DecodedThumbnail decodeThumbnail(const QByteArray &bytes)
     return readThumbnail(source);
 }
 
-namespace {
-
-// The bytes of a regular file, read in one go (the decoder reads all of them anyway), or
-// nothing: a fifo or a device under the Photos folder must not block or flood a read.
+// Read in one go: the decoder reads all of the bytes anyway.
 std::optional<QByteArray> readImageFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
@@ -141,8 +140,6 @@ std::optional<QByteArray> readImageFile(const QString &path)
         return std::nullopt;
     return file.readAll();
 }
-
-} // namespace
 
 DecodedThumbnail decodeThumbnailFromFile(const QString &path)
 {

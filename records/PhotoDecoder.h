@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
+
+#include <optional>
 
 namespace pictarn {
 
@@ -20,6 +24,10 @@ struct DecodedThumbnail {
 // by a full decode), and draws the thumbnail at the place the full size gives.
 DecodedThumbnail decodeThumbnail(const QByteArray &bytes);
 DecodedThumbnail decodeThumbnailFromFile(const QString &path);
+
+// The bytes of a regular file of at most the size a decode accepts, read in one go;
+// nothing for anything else (a fifo or a device must not block or flood a read).
+std::optional<QByteArray> readImageFile(const QString &path);
 
 // Full decodes; a null image when nothing could be decoded.
 QImage decodeImage(const QByteArray &bytes);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's parts are named for assistive technology, and its commands carry the
 // platform's standard shortcuts.
 

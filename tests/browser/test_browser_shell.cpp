@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "browser/AppController.h"
 #include "browser/BrowserDocument.h"
 #include "browser/MainWindowController.h"

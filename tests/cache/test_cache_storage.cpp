@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "cache/PhotoStorage.h"
 #include "tests/testutils/testutils.h"
 #include "tools/pdbwriter/PdbWriter.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+
 // pictarn-cli over the sample HotSync folder that pictarn-make-sample writes.
 
 #include "export/ExifDates.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Photo stores written by the project's PDB writer, with a hook to damage each file

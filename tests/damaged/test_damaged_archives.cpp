@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Damaged photo stores driven through the whole cache build: every case keeps the readable
 // photos, counts or skips the bad ones, logs the fixed lines and ends, with one decoder or eight.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a few bytes that claim a lot may cost: neither an image's declared size nor a
 // stream's recorded size may make the program allocate what the file cannot back.
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "export/ExifDates.h"
 #include "export/JpegSegments.h"
 #include "tests/testutils/testutils.h"

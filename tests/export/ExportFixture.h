@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Window tests of saving and transfer: a HotSync root with users, a private runtime folder

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Reads the compression of a TIFF file's first image, to tell uncompressed TIFF apart.

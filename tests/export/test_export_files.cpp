@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/testutils/ScopedEnv.h"
 #include "export/ExportFiles.h"
 #include "export/PhotoCopies.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+
 // The opened export folder: every file made relative to it, atomically, never through a link.
 
 #include "export/ExportFolder.h"

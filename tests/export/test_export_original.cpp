@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+
 // The "Original" format and the file names of an export: what each kind of photo becomes.
 
 #include "cache/PhotoCache.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A user-management library that lacks most entry points: two users, "Partial 100"
 // and "Partial 101", with IDs 100 and 101, version 2.5.
 #include "pictarn/hotsync.h"

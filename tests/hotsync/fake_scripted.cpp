@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A user-management library whose every answer the test sets.
 #include "FakeHotSyncScript.h"
 

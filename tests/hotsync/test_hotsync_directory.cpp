@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // HSManager bound to the real user-management library over temporary users roots.
 #include "hotsync/HSManager.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "hotsync/FolderUserDirectory.h"
 #include "hotsync/HSManager.h"
 #include "tests/testutils/ScopedEnv.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The user-management library's C entry points over temporary users roots.
 #include "pictarn/hotsync.h"
 

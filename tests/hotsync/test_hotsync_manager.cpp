@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // HSManager over stand-in libraries: a scripted one, one lacking most entry points,
 // and none at all.
 #include "hotsync/HSManager.h"

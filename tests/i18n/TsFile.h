@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The messages of a Qt translation source (.ts) file, read with QXmlStreamReader.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's texts in German: the window, the fallback to English, and the choice by
 // the system locale in a real process.
 

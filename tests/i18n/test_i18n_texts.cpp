@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every language file against the English one, and the English one against the code.
 
 #include "tests/i18n/TsFile.h"

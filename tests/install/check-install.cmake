@@ -1,11 +1,14 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix, checks what lands where, and runs the
 # installed pictarn-cli on a sample users root with nothing pointing it at the build
-# folder: it has to find libpictarn-hotsync.so.1 through its own run path.
+# folder: it has to find libpictarn-hotsync.so.1 in Pictarn's private library folder
+# through its own run path.
 #
 # cmake -DBUILD_DIR=... -DCONFIG=... -DWORK_DIR=... -DPREFIX=... -DBINDIR=... -DLIBDIR=...
 #       -DDATADIR=... -DMANDIR=... -DAPP_ID=... -DVERSION=... -DMAKE_SAMPLE=... -P check-install.cmake
 
 set(library libpictarn-hotsync.so.1)
+set(private_libdir ${LIBDIR}/pictarn)
 
 function(run_checked what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -28,16 +31,21 @@ run_checked("cmake --install" ${CMAKE_COMMAND} ${install_args})
 set(present
   ${BINDIR}/pictarn
   ${BINDIR}/pictarn-cli
-  ${LIBDIR}/${library}
+  ${private_libdir}/${library}
   ${DATADIR}/applications/${APP_ID}.desktop
   ${DATADIR}/metainfo/${APP_ID}.metainfo.xml
   ${DATADIR}/icons/hicolor/scalable/apps/pictarn.svg
   ${MANDIR}/man1/pictarn.1.gz
-  ${MANDIR}/man1/pictarn-cli.1.gz)
+  ${MANDIR}/man1/pictarn-cli.1.gz
+  ${DATADIR}/doc/pictarn/copyright
+  ${DATADIR}/doc/pictarn/changelog.gz)
+# Nothing of the library in the system's library folder: it is private to Pictarn.
 set(absent
   ${BINDIR}/pictarn-make-sample
   ${BINDIR}/${library}
-  ${LIBDIR}/libpictarn-hotsync.so)
+  ${LIBDIR}/${library}
+  ${LIBDIR}/libpictarn-hotsync.so
+  ${private_libdir}/libpictarn-hotsync.so)
 foreach(path IN LISTS present)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")
@@ -48,8 +56,8 @@ foreach(path IN LISTS absent)
     message(FATAL_ERROR "installed but should not be: ${path}")
   endif()
 endforeach()
-if(NOT IS_SYMLINK ${PREFIX}/${LIBDIR}/${library})
-  message(FATAL_ERROR "${LIBDIR}/${library} is not the link to the versioned library")
+if(NOT IS_SYMLINK ${PREFIX}/${private_libdir}/${library})
+  message(FATAL_ERROR "${private_libdir}/${library} is not the link to the versioned library")
 endif()
 
 # The installed programs see neither the build folder nor a library path.
@@ -73,7 +81,7 @@ if(NOT run_err MATCHES "calling init: ([^\n]*/${library})\n")
   message(FATAL_ERROR "pictarn-cli did not load ${library}:\n${run_err}")
 endif()
 file(REAL_PATH ${CMAKE_MATCH_1} loaded)
-file(REAL_PATH ${PREFIX}/${LIBDIR}/${library} installed)
+file(REAL_PATH ${PREFIX}/${private_libdir}/${library} installed)
 if(NOT loaded STREQUAL installed)
   message(FATAL_ERROR "pictarn-cli loaded ${loaded}, not the installed ${installed}")
 endif()

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The HotSync folder is only ever read: building, browsing, exporting, copying and dragging
 // leave every byte, mode and date in it as it was. Exports that fail leave no partial file,
 // and the temporary copies stay in the private folder whatever the names and planted links.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The decoder opens JPEG streams with the JPEG plugin's own handler; every image it gives
 // must be the one QImageReader gives for the same bytes and options.
 #include "records/ImageExt.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A process whose first JPEG is decoded by a build worker: Qt's own readers must still be
 // able to take the plugin over on the main thread afterwards, without complaint.
 #include "records/PhotoDecoder.h"

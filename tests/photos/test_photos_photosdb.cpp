@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "records/CachedPhoto.h"
 #include "records/Failure.h"
 #include "tests/photos/PhotoFixtures.h"

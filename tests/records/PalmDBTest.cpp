@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "records/Failure.h"
 #include "records/PalmDB.h"
 #include "records/PalmText.h"

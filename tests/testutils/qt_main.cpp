@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A test main with an application object, for tests of the core.
 #include "tests/testutils/TestMain.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A test main for widget tests: a QApplication.
 #include "tests/testutils/TestMain.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // pictarn-make-sample: writes the sample HotSync users root that the demo opens.
 
 #include "tools/pdbwriter/PdbWriter.h"

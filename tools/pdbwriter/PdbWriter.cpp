@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tools/pdbwriter/PdbWriter.h"
 
 #include <QSaveFile>

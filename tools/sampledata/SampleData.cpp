@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tools/sampledata/SampleData.h"
 
 #include "tools/pdbwriter/PdbWriter.h"
@@ -149,6 +151,22 @@ QByteArray imageLibDefinition(const QByteArray &name, quint32 firstUID, quint32 
     putLE32(record, 56, captureTime);
     putLE32(record, 60, size);
     return record;
+}
+
+QByteArray noteTrailer(const QString &text, int padding)
+{
+    QByteArray trailer = QByteArrayLiteral("NOTE");
+    // What the 8 bytes after each tag hold is not read; they are filled so that no reader
+    // can depend on them being zero.
+    trailer.append("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    QByteArray body = toPalmBytes(text);
+    body.append('\0');
+    if (body.size() < padding)
+        body.append(QByteArray(padding - body.size(), '\0'));
+    trailer.append(body);
+    trailer.append("ARCPHOTOBASE");
+    trailer.append("\x11\x12\x13\x14\x15\x16\x17\x18", 8);
+    return trailer;
 }
 
 QByteArray photosCatalogueRecord(const QByteArray &name, quint32 captureTime)

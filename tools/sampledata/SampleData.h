@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +18,11 @@ QImage samplePicture(int width, int height, quint32 seed);
 QByteArray encodeJpeg(const QImage &image, int quality = 85);
 // The raw 160 x 120 bitmap stream of a handheld: header, then RGB565 big-endian pixels.
 QByteArray rawBitmapStream(const QImage &image);
+
+// The note trailer the handheld's Photos application appends to a photo's JPEG data:
+// "NOTE", 8 bytes, the text (Windows-1252), zero padding to at least `padding` bytes of
+// text and zeros, "ARCPHOTOBASE" and 8 final bytes.
+QByteArray noteTrailer(const QString &text, int padding = 256);
 
 // Handheld seconds (since 1904-01-01) of a wall-clock reading.
 quint32 palmSeconds(const QDateTime &wallClock);
