@@ -2,7 +2,7 @@
 
 #include "export/ExifDates.h"
 
-#include "export/JpegSegments.h"
+#include "records/JpegStructure.h"
 
 #include <libexif/exif-data.h>
 #include <libexif/exif-entry.h>

@@ -5,7 +5,7 @@
 #include "export/ExifDates.h"
 #include "export/ExportFiles.h"
 #include "export/ExportFolder.h"
-#include "export/JpegSegments.h"
+#include "records/JpegStructure.h"
 #include "export/PhotoCopies.h"
 #include "export/QTGraphicsExportComponent.h"
 #include "records/PalmText.h"
@@ -50,7 +50,7 @@ const QTGraphicsExportComponent &pngFormat()
 // the end-of-image marker, dated in EXIF. A stream without that marker is kept whole.
 QByteArray originalJpeg(const QByteArray &stream, const CachedPhoto &photo, const QString &note)
 {
-    const std::optional<qsizetype> length = jpegDataLength(stream);
+    const std::optional<qsizetype> length = jpegDataEnd(stream);
     const QByteArray jpeg = length ? stream.first(*length) : stream;
     return withExifCaptureDates(jpeg, dateWithPalmSeconds(photo.captureTime()), note);
 }
@@ -141,8 +141,9 @@ QStringList uniqueFileNames(const QList<ExportFileName> &names)
     return unique;
 }
 
-ExportContents exportContents(const QTGraphicsExportComponent &format, const CachedPhoto &photo, const QString &note)
+ExportContents exportContents(const QTGraphicsExportComponent &format, const CachedPhoto &photo)
 {
+    const QString &note = photo.note();
     if (isHandheldPhoto(photo) && !photo.hasImage())
         //: Why a photo was not exported: it has no picture to write
         return failed(qtTrId("ExportNoImage"));

@@ -52,9 +52,8 @@ struct ExportContents {
 };
 
 // The photo in a format. A photo without an image gives no file (never the placeholder).
-// `note` goes into a JPEG file's EXIF segment as its description.
-ExportContents exportContents(const QTGraphicsExportComponent &format, const CachedPhoto &photo,
-                              const QString &note = QString());
+// A handheld photo's note goes into a JPEG file's EXIF segment as its description.
+ExportContents exportContents(const QTGraphicsExportComponent &format, const CachedPhoto &photo);
 
 // Writes one photo's file as `name` in the folder, replacing what is there, and dates it.
 // An empty text, or why it failed.

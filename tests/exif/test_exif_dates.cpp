@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "export/ExifDates.h"
-#include "export/JpegSegments.h"
+#include "records/JpegStructure.h"
 #include "tests/testutils/testutils.h"
 
 #include <QBuffer>

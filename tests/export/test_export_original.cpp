@@ -4,7 +4,7 @@
 
 #include "cache/PhotoCache.h"
 #include "export/ExifDates.h"
-#include "export/JpegSegments.h"
+#include "records/JpegStructure.h"
 #include "export/PhotoExport.h"
 #include "export/QTGraphicsExportManager.h"
 #include "records/PathUtils.h"
@@ -24,13 +24,6 @@ using namespace pictarn::testing;
 namespace {
 
 const QDateTime Captured(QDate(2005, 5, 27), QTime(0, 53, 20), Qt::UTC);
-
-// What the handheld's Photos application writes after the JPEG data of a photo with a note.
-QByteArray noteTrailer(const QByteArray &note)
-{
-    QByteArray trailer = QByteArrayLiteral("NOTE") + QByteArray(8, '\0') + note + QByteArray(5, '\0');
-    return trailer + QByteArrayLiteral("ARCPHOTOBASE") + QByteArray(8, '\1');
-}
 
 QByteArray progressiveJpeg(int width, int height)
 {
@@ -52,7 +45,7 @@ QByteArray withApp1(const QByteArray &jpeg, const QByteArray &payload)
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-TEST(JpegData, EndsAtTheEndOfImageMarker)
+TEST(JpegStructure, DataEndsAtTheEndOfImageMarkerOfEveryKindOfFile)
 {
     const QByteArray jpeg = makeJpeg(64, 48);
     const QByteArray progressive = progressiveJpeg(80, 60);
@@ -63,10 +56,10 @@ TEST(JpegData, EndsAtTheEndOfImageMarker)
         std::optional<qsizetype> length;
     } cases[] = {
         {"plain", jpeg, jpeg.size()},
-        {"noteTrailer", jpeg + noteTrailer("A day at the beach"), jpeg.size()},
+        {"noteTrailer", jpeg + tools::noteTrailer(QStringLiteral("A day at the beach")), jpeg.size()},
         {"zeroPadding", jpeg + QByteArray(3000, '\0'), jpeg.size()},
-        {"thumbnailWithItsOwnEndMarker", thumbnail + noteTrailer("x"), thumbnail.size()},
-        {"progressive", progressive + noteTrailer("x"), progressive.size()},
+        {"thumbnailWithItsOwnEndMarker", thumbnail + tools::noteTrailer(QStringLiteral("x")), thumbnail.size()},
+        {"progressive", progressive + tools::noteTrailer(QStringLiteral("x")), progressive.size()},
         {"fillBytesBeforeTheEnd", jpeg.chopped(2) + QByteArray("\xFF\xFF\xFF\xD9", 4), jpeg.size() + 2},
         {"cutShort", jpeg.left(jpeg.size() - 40), std::nullopt},
         {"cutInAHeaderSegment", jpeg.left(30), std::nullopt},
@@ -74,7 +67,7 @@ TEST(JpegData, EndsAtTheEndOfImageMarker)
         {"empty", QByteArray(), std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(jpegDataLength(c.bytes), c.length) << c.name;
+        EXPECT_EQ(jpegDataEnd(c.bytes), c.length) << c.name;
 }
 
 // The bytes of a JPEG file without its EXIF segment: what no export may change.
@@ -99,7 +92,7 @@ protected:
         user = root.userFolder(QStringLiteral("Ann"));
         const quint32 time = tools::palmSeconds(Captured);
         ASSERT_TRUE(tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, {QStringLiteral("Unfiled")},
-            {{QStringLiteral("Beach.jpg"), time, 0, beachJpeg + noteTrailer("Sunny")},
+            {{QStringLiteral("Beach.jpg"), time, 0, beachJpeg + tools::noteTrailer(QStringLiteral("Sunny day"))},
              {QStringLiteral("Lost.jpg"), time, 0, makeJpeg(20, 20)}}));
         // An image file without a stream: a photo without an image.
         tools::PdbWriter empty;
@@ -136,7 +129,7 @@ protected:
 
 TEST_F(OriginalExport, HandheldJpegKeepsItsCompressedDataAndGainsDatesAndNote)
 {
-    const ExportContents contents = exportContents(originalFormat(), photo(QStringLiteral("Beach")), QStringLiteral("Sunny"));
+    const ExportContents contents = exportContents(originalFormat(), photo(QStringLiteral("Beach")));
     ASSERT_TRUE(contents.ok()) << contents.failure.toStdString();
     const QByteArray &bytes = contents.bytes;
     EXPECT_EQ(withoutExif(bytes), beachJpeg); // the note trailer is gone, every other byte is the stream's
@@ -144,7 +137,7 @@ TEST_F(OriginalExport, HandheldJpegKeepsItsCompressedDataAndGainsDatesAndNote)
     EXPECT_EQ(readExifDates(bytes).dateTimeOriginal, QByteArray("2005:05:27 00:53:20"));
     EXPECT_EQ(readExifDates(bytes).dateTimeDigitized, QByteArray("2005:05:27 00:53:20"));
     EXPECT_EQ(readExifDates(bytes).dateTime, QByteArray("2005:05:27 00:53:20"));
-    EXPECT_EQ(readExifImageDescription(bytes), QStringLiteral("Sunny"));
+    EXPECT_EQ(readExifImageDescription(bytes), QStringLiteral("Sunny day"));
     EXPECT_EQ(QImage::fromData(bytes), QImage::fromData(beachJpeg));
     EXPECT_FALSE(bytes.contains("ARCPHOTOBASE"));
 }
