@@ -175,16 +175,51 @@ EntryKind ExportFolder::entryKind(const QString &name) const
     return S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::File;
 }
 
+QByteArray ExportFolder::temporaryName()
+{
+    return ".pictarn-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
+}
+
+// Gives the finished unnamed file `fd` its name: linked in when the name is free, else
+// linked under a temporary name that then replaces what is there.
+QString ExportFolder::linkInPlace(int fd, const QByteArray &name) const
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), m_fd, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return {};
+    if (errno != EEXIST)
+        return errorText(errno);
+    for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
+        const QByteArray temporary = temporaryName();
+        if (::linkat(AT_FDCWD, self.constData(), m_fd, temporary.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return errorText(errno);
+        }
+        if (::renameat(m_fd, temporary.constData(), m_fd, name.constData()) == 0)
+            return {};
+        const int failure = errno;
+        ::unlinkat(m_fd, temporary.constData(), 0);
+        return errorText(failure);
+    }
+    return errorText(EEXIST);
+}
+
 template <typename Fill>
 QString ExportFolder::writeThroughTemporary(const QString &name, const std::optional<QDateTime> &modificationTime,
                                             Fill fill) const
 {
     if (name.isEmpty() || !isSafePathComponent(name))
         return qt_error_string(EINVAL);
+    const QByteArray native = QFile::encodeName(name);
+    // An unnamed file first: nothing of a failed write is ever seen in the folder. It is
+    // named through /proc, which a system without it lacks.
+    static const bool canNameUnnamedFiles = ::access("/proc/self/fd", X_OK) == 0;
+    int fd = canNameUnnamedFiles ? ::openat(m_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < TemporaryAttempts && fd < 0; ++attempt) {
-        temporary = ".pictarn-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
+    for (int attempt = 0; fd < 0 && attempt < TemporaryAttempts; ++attempt) {
+        // A file system without unnamed files: a temporary name that is renamed in place.
+        temporary = temporaryName();
         fd = ::openat(m_fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -194,9 +229,15 @@ QString ExportFolder::writeThroughTemporary(const QString &name, const std::opti
     QString failure = fill(fd);
     if (failure.isEmpty() && modificationTime)
         setFileModificationTime(fd, *modificationTime); // a file whose date could not be set is still written
+    if (temporary.isEmpty()) {
+        if (failure.isEmpty())
+            failure = linkInPlace(fd, native);
+        ::close(fd);
+        return failure;
+    }
     if (::close(fd) != 0 && failure.isEmpty())
         failure = errorText(errno);
-    if (failure.isEmpty() && ::renameat(m_fd, temporary.constData(), m_fd, QFile::encodeName(name).constData()) != 0)
+    if (failure.isEmpty() && ::renameat(m_fd, temporary.constData(), m_fd, native.constData()) != 0)
         failure = errorText(errno);
     if (!failure.isEmpty())
         ::unlinkat(m_fd, temporary.constData(), 0);

@@ -52,6 +52,8 @@ public:
 
 private:
     ExportFolder(int fd, QString path);
+    static QByteArray temporaryName();
+    QString linkInPlace(int fd, const QByteArray &name) const;
     template <typename Fill>
     QString writeThroughTemporary(const QString &name, const std::optional<QDateTime> &modificationTime, Fill fill) const;
 
