@@ -16,7 +16,7 @@
 #include "cache/PhotoCache.h"
 #include "export/ExportFolder.h"
 #include "export/PhotoExport.h"
-#include "export/QTGraphicsExportManager.h"
+#include "export/ExportFormats.h"
 #include "tools/sampledata/SampleData.h"
 
 #include <QCoreApplication>
@@ -72,12 +72,12 @@ Options parse(const QStringList &args)
     return options;
 }
 
-const QTGraphicsExportComponent *formatNamed(const QString &name)
+const ExportFormat *formatNamed(const QString &name)
 {
     if (name == QLatin1String("original"))
-        return &originalFormat();
-    for (const QTGraphicsExportComponent &format : QTGraphicsExportManager::sharedManager().exporters())
-        if (format.extension() == name)
+        return &ExportFormat::original();
+    for (const ExportFormat &format : ExportFormats::system().formats())
+        if (format.extension == name)
             return &format;
     return nullptr;
 }
@@ -115,7 +115,7 @@ bool writeStore(const QString &user, const QString &store, const std::vector<too
 }
 
 // Seconds to export every photo into a new folder under `parent`; -1 when a photo failed.
-double exportOnce(const PhotoList &photos, const QTGraphicsExportComponent &format, const QString &parent, int round,
+double exportOnce(const PhotoList &photos, const ExportFormat &format, const QString &parent, int round,
                   int jobs)
 {
     const QString path = QDir(parent).filePath(QStringLiteral("round-%1-%2").arg(round).arg(jobs));
@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const Options options = parse(QCoreApplication::arguments());
-    const QTGraphicsExportComponent *format = formatNamed(options.format);
+    const ExportFormat *format = formatNamed(options.format);
     if (!format) {
         std::fprintf(stderr, "export_bench: no format \"%s\"\n", qPrintable(options.format));
         return 1;
@@ -192,7 +192,7 @@ int main(int argc, char *argv[])
         eT = std::min(eT, many);
     }
     std::printf("%d photos %dx%d in %s, exported as %s, %.1f KiB per photo\n", options.count, options.width,
-                options.height, qPrintable(options.store), qPrintable(format->name()),
+                options.height, qPrintable(options.store), qPrintable(format->name),
                 sourceBytes / 1024.0 / options.count);
     std::printf("F      (reference, 1 thread)   %8.3f s\n", f1);
     std::printf("export (1 thread)              %8.3f s  %6.0f photos/s  %.3f x F\n", e1, options.count / e1, e1 / f1);

@@ -6,8 +6,8 @@
 //   QT_QPA_PLATFORM=offscreen list_bench [--photos N]
 
 #include "browser/MainWindowController.h"
-#include "export/PhotosTableView.h"
-#include "presentation/CachedPhotoCell.h"
+#include "browser/PhotosTableView.h"
+#include "browser/CachedPhotoCell.h"
 #include "presentation/Translations.h"
 #include "tools/sampledata/SampleData.h"
 

@@ -3,7 +3,8 @@
 #include "browser/BrowserDocument.h"
 
 #include "browser/MainWindowController.h"
-#include "export/PhotoImageView.h"
+#include "browser/PhotoImageView.h"
+#include "browser/WindowPlacement.h"
 #include "hotsync/FolderUserDirectory.h"
 
 #include <QEvent>
@@ -39,6 +40,7 @@ void BrowserDocument::makeWindowControllers()
     window->installEventFilter(this);
     connect(m_controller.get(), &MainWindowController::pageSetupRequested, this, &BrowserDocument::runPageLayout);
     connect(m_controller.get(), &MainWindowController::printRequested, this, [this] { printShowingPrintPanel(true); });
+    fitWindowToScreen(window);
     window->show();
     m_controller->windowDidLoad();
 }

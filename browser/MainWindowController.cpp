@@ -9,17 +9,17 @@
 #include "browser/UserDefaults.h"
 #include "cache/PhotoStorage.h"
 #include "export/ExportFiles.h"
-#include "export/ExportPopUp.h"
+#include "browser/ExportPopUp.h"
 #include "export/PhotoCopies.h"
 #include "export/PhotoExport.h"
-#include "export/PhotoImageView.h"
-#include "export/PhotosTableView.h"
-#include "export/QTGraphicsExportManager.h"
-#include "export/SavePanel.h"
+#include "browser/PhotoImageView.h"
+#include "browser/PhotosTableView.h"
+#include "export/ExportFormats.h"
+#include "browser/SavePanel.h"
 #include "export/TemporaryFolder.h"
 #include "export/TransferTypes.h"
 #include "hotsync/HSManager.h"
-#include "presentation/CachedPhotoCell.h"
+#include "browser/CachedPhotoCell.h"
 #include "presentation/InfoText.h"
 #include "records/Log.h"
 #include "records/PathUtils.h"
@@ -539,24 +539,24 @@ void MainWindowController::buildFileFormatView()
 }
 
 // The pop-up index for a remembered format: the format itself when it is in the list,
-// else the JPEG exporter, else the first.
-int MainWindowController::exportFormatIndex(qint64 remembered) const
+// else the JPEG format, else the first.
+int MainWindowController::exportFormatIndex(const QByteArray &remembered) const
 {
-    const QTGraphicsExportManager &manager = QTGraphicsExportManager::sharedManager();
-    if (remembered >= 0 && remembered < manager.count())
-        return int(remembered);
-    if (manager.jpegFormatIndex() >= 0)
-        return manager.jpegFormatIndex();
-    return manager.count() > 0 ? 0 : -1;
+    const ExportFormats &formats = ExportFormats::system();
+    if (const int index = formats.indexOf(remembered); index >= 0)
+        return index;
+    if (formats.jpegIndex() >= 0)
+        return formats.jpegIndex();
+    return formats.count() > 0 ? 0 : -1;
 }
 
-const QTGraphicsExportComponent *MainWindowController::chosenExporter() const
+const ExportFormat *MainWindowController::chosenExporter() const
 {
-    const QTGraphicsExportManager &manager = QTGraphicsExportManager::sharedManager();
+    const ExportFormats &formats = ExportFormats::system();
     const int index = m_fileFormatPop->currentIndex();
-    if (index < 0 || index >= manager.count())
+    if (index < 0 || index >= formats.count())
         return nullptr;
-    return &manager.componentAtIndex(index);
+    return &formats.at(index);
 }
 
 SavePanel *MainWindowController::currentSavePanel() const
@@ -567,13 +567,13 @@ SavePanel *MainWindowController::currentSavePanel() const
 void MainWindowController::exportSelection()
 {
     const std::vector<CachedPhotoPtr> items = selectedItems();
-    const QTGraphicsExportManager &manager = QTGraphicsExportManager::sharedManager();
-    qint64 remembered = UserDefaults::integerForKey(UserDefaults::ExportFormat);
-    if (remembered == -1) {
-        remembered = manager.jpegFormatIndex();
-        UserDefaults::setValue(UserDefaults::ExportFormat, int(remembered));
+    const ExportFormats &formats = ExportFormats::system();
+    QByteArray remembered = UserDefaults::exportFormat(formats);
+    if (remembered.isEmpty() && formats.jpegIndex() >= 0) {
+        remembered = formats.at(formats.jpegIndex()).writerFormat;
+        UserDefaults::setExportFormat(remembered);
     }
-    prepareExportPopUpButton(manager, m_fileFormatPop);
+    prepareExportPopUpButton(formats, m_fileFormatPop);
     m_fileFormatPop->setCurrentIndex(exportFormatIndex(remembered));
     if (!chosenExporter() || (m_currentSavePanel && m_currentSavePanel->isVisible()))
         return;
@@ -592,8 +592,8 @@ void MainWindowController::showSavePanel(const CachedPhotoPtr &photo)
     panel->setAccessoryView(m_fileFormatView.get(), nullptr);
     // The proposed name never names another folder.
     panel->selectFile(safePathComponent(photo->imageName()));
-    const QTGraphicsExportComponent *exporter = chosenExporter();
-    panel->setRequiredFileType(exporter->extension(), exporter->name());
+    const ExportFormat *exporter = chosenExporter();
+    panel->setRequiredFileType(exporter->extension, exporter->name);
     connect(panel, &QDialog::finished, this, [this, panel](int result) {
         savePanelDidEnd(panel, result);
         panel->deleteLater();
@@ -619,7 +619,7 @@ void MainWindowController::savePanelDidEnd(SavePanel *panel, int returnCode)
 {
     if (returnCode != 1 || !panel)
         return;
-    const QTGraphicsExportComponent *exporter = chosenExporter();
+    const ExportFormat *exporter = chosenExporter();
     const CachedPhotoPtr photo = photoAtRow(selectedRow());
     const QString path = panel->chosenPath();
     if (!exporter || !photo || path.isEmpty() || refuseHotSyncFolder(path))
@@ -635,14 +635,14 @@ void MainWindowController::chooseDirectoryPanelDidEnd(SavePanel *panel, int retu
         return;
     const std::vector<CachedPhotoPtr> items = selectedItems();
     const QString folder = panel->chosenPath();
-    const QTGraphicsExportComponent *exporter = chosenExporter();
+    const ExportFormat *exporter = chosenExporter();
     panel->hide();
     if (folder.isEmpty() || !exporter || refuseHotSyncFolder(folder))
         return;
     bool folderInTheWay = false;
     bool filesInTheWay = false;
     for (const CachedPhotoPtr &photo : items) {
-        const EntryKind kind = entryKindAt(exportTargetPath(folder, photo->imageName(), exporter->extension()));
+        const EntryKind kind = entryKindAt(exportTargetPath(folder, photo->imageName(), exporter->extension));
         folderInTheWay = folderInTheWay || kind == EntryKind::Folder;
         filesInTheWay = filesInTheWay || kind == EntryKind::File;
     }
@@ -685,14 +685,14 @@ void MainWindowController::replaceFilesAlertDismissed(int returnCode, const QStr
 void MainWindowController::exportSelectionToFolder(const QString &folder)
 {
     const std::vector<CachedPhotoPtr> items = selectedItems();
-    const QTGraphicsExportComponent *exporter = chosenExporter();
+    const ExportFormat *exporter = chosenExporter();
     if (!exporter || isInsideHotSyncFolder(folder))
         return;
     const int count = int(items.size());
     for (int i = 0; i < count; ++i) {
         showCacheProgress(i + 1, count, true);
         const CachedPhoto &photo = *items[size_t(i)];
-        const QString path = exportTargetPath(folder, photo.imageName(), exporter->extension());
+        const QString path = exportTargetPath(folder, photo.imageName(), exporter->extension);
         if (entryKindAt(path) == EntryKind::Folder)
             continue;
         // The decoded image and the encoded bytes go before the next photo. An existing file
@@ -705,11 +705,10 @@ void MainWindowController::exportSelectionToFolder(const QString &folder)
 
 void MainWindowController::exportFormatChanged()
 {
-    const int index = m_fileFormatPop->currentIndex();
-    UserDefaults::setValue(UserDefaults::ExportFormat, index);
-    const QTGraphicsExportComponent *exporter = chosenExporter();
+    const ExportFormat *exporter = chosenExporter();
+    UserDefaults::setExportFormat(exporter ? exporter->writerFormat : QByteArray());
     if (exporter && selectedItems().size() == 1 && m_currentSavePanel && m_currentSavePanel->kind() == SavePanel::SaveFile)
-        m_currentSavePanel->setRequiredFileType(exporter->extension(), exporter->name());
+        m_currentSavePanel->setRequiredFileType(exporter->extension, exporter->name);
 }
 
 bool MainWindowController::isInsideHotSyncFolder(const QString &path) const

@@ -4,7 +4,7 @@
 
 #include "cache/CacheObserver.h"
 #include "cache/PhotoCache.h"
-#include "export/PhotosTableDelegate.h"
+#include "browser/PhotosTableDelegate.h"
 #include "records/CachedPhoto.h"
 
 #include <QMessageBox>
@@ -35,11 +35,11 @@ namespace pictarn {
 
 class UserDirectory;
 class CachedPhotoCell;
+struct ExportFormat;
 class PhotoImageView;
 class PhotoListModel;
 class PhotosTableView;
 class ProgressSheet;
-class QTGraphicsExportComponent;
 class SavePanel;
 
 // One HotSync user as the users pop-up lists it.
@@ -193,9 +193,9 @@ private:
     void updateActions();
     void showInvalidPhotosAlert(int invalid);
     void buildFileFormatView();
-    int exportFormatIndex(qint64 remembered) const;
+    int exportFormatIndex(const QByteArray &remembered) const;
     bool isInsideHotSyncFolder(const QString &path) const;
-    const QTGraphicsExportComponent *chosenExporter() const;
+    const ExportFormat *chosenExporter() const;
     void showSavePanel(const CachedPhotoPtr &photo);
     void showChooseDirectoryPanel();
     void showReplaceFilesAlert(const QString &folder);

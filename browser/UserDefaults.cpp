@@ -2,6 +2,7 @@
 
 #include "browser/UserDefaults.h"
 
+#include "export/ExportFormats.h"
 #include "hotsync/HSManager.h"
 
 #include <QSettings>
@@ -23,7 +24,7 @@ void registerDefaults()
             {SelectedHotsyncUser, QVariant::fromValue(HSManager::sharedManager().getCurrentUserID())},
             {PhotoSortOrder, 0},
             {PhotoSortOrderDirection, 0},
-            {ExportFormat, -1},
+            {ExportFormat, QString()},
         };
         return true;
     }();
@@ -54,6 +55,24 @@ void setValue(const QString &key, const QVariant &value)
 {
     QSettings settings;
     settings.setValue(key, value);
+}
+
+QByteArray exportFormat(const ExportFormats &formats)
+{
+    const QVariant stored = value(ExportFormat);
+    bool isPosition = false;
+    const qint64 position = stored.toLongLong(&isPosition);
+    if (!isPosition)
+        return stored.toString().toLatin1();
+    const QByteArray name = position >= 0 && position < formats.count() ? formats.at(int(position)).writerFormat
+                                                                        : QByteArray();
+    setExportFormat(name);
+    return name;
+}
+
+void setExportFormat(const QByteArray &writerFormat)
+{
+    setValue(ExportFormat, QString::fromLatin1(writerFormat));
 }
 
 } // namespace pictarn::UserDefaults

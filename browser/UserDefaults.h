@@ -2,11 +2,14 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
 namespace pictarn {
+
+class ExportFormats;
 
 // The program's four settings. Registered defaults are kept in memory and answer for a
 // key that was never set; registering never writes anything.
@@ -24,6 +27,12 @@ const QVariantMap &registeredDefaults();
 QVariant value(const QString &key);
 qint64 integerForKey(const QString &key);
 void setValue(const QString &key, const QVariant &value);
+
+// The writer's name of the format chosen last ("jpeg"), empty when none was chosen yet. A
+// position in `formats` remembered by an older version is read once and replaced by the
+// name of the format at that position.
+QByteArray exportFormat(const ExportFormats &formats);
+void setExportFormat(const QByteArray &writerFormat);
 
 } // namespace UserDefaults
 

@@ -6,7 +6,8 @@
 #include "cli/TerminalProgress.h"
 #include "export/ExportFiles.h"
 #include "export/PhotoExport.h"
-#include "export/QTGraphicsExportManager.h"
+#include "cli/TerminalText.h"
+#include "export/ExportFormats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,19 +18,15 @@ namespace pictarn::cli {
 
 namespace {
 
-const QTGraphicsExportComponent *findExporter(const QString &format)
+// The format named by its extension or its writer's name, with or without the dot.
+const ExportFormat *findFormat(const QString &name)
 {
-    const QString wanted = format.toLower().remove(QLatin1Char('.'));
-    if (wanted == originalFormat().name().toLower())
-        return &originalFormat();
-    const QTGraphicsExportManager &registry = QTGraphicsExportManager::sharedManager();
-    for (const QTGraphicsExportComponent &exporter : registry.exporters())
-        if (exporter.extension() == wanted || QString::fromLatin1(exporter.component()) == wanted)
-            return &exporter;
-    if (wanted == QLatin1String("jpeg") || wanted == QLatin1String("jpg")) {
-        const int jpeg = registry.jpegFormatIndex();
-        return jpeg >= 0 ? &registry.componentAtIndex(jpeg) : nullptr;
-    }
+    const QString wanted = name.toLower().remove(QLatin1Char('.'));
+    if (wanted == QLatin1String(ExportFormat::OriginalWriterFormat))
+        return &ExportFormat::original();
+    for (const ExportFormat &format : ExportFormats::system().formats())
+        if (format.extension == wanted || QString::fromLatin1(format.writerFormat) == wanted)
+            return &format;
     return nullptr;
 }
 
@@ -40,7 +37,7 @@ struct PhotoOutcome {
     QString failure;
 };
 
-PhotoOutcome exportOne(const CachedPhoto &photo, const QTGraphicsExportComponent &format, const ExportFolder &folder,
+PhotoOutcome exportOne(const CachedPhoto &photo, const ExportFormat &format, const ExportFolder &folder,
                        const QString &name, bool overwrite)
 {
     const EntryKind kind = folder.entryKind(name);
@@ -70,25 +67,26 @@ ExportSummary &ExportSummary::operator+=(const ExportSummary &other)
 
 QStringList exportFormatNames()
 {
-    QStringList names{QStringLiteral("original (%1)").arg(originalFormat().name())};
-    for (const QTGraphicsExportComponent &exporter : QTGraphicsExportManager::sharedManager().exporters())
-        names.append(QStringLiteral("%1 (%2)").arg(exporter.extension(), exporter.name()));
+    QStringList names{QStringLiteral("%1 (%2)").arg(QLatin1String(ExportFormat::OriginalWriterFormat),
+                                                    ExportFormat::original().name)};
+    for (const ExportFormat &format : ExportFormats::system().formats())
+        names.append(QStringLiteral("%1 (%2)").arg(format.extension, format.name));
     return names;
 }
 
 std::optional<ExportTarget> openExportTarget(const ExportOptions &options, QTextStream &err)
 {
     ExportTarget target;
-    target.format = findExporter(options.format);
+    target.format = findFormat(options.format);
     if (!target.format) {
-        err << "pictarn-cli: no image format \"" << options.format << "\"; the formats are: "
+        err << "pictarn-cli: no image format \"" << terminalText(options.format) << "\"; the formats are: "
             << exportFormatNames().join(QStringLiteral(", ")) << '\n';
         return std::nullopt;
     }
     const QString path = QDir::cleanPath(QFileInfo(options.folder).absoluteFilePath());
     // Checked before the folder is made, and again on the folder that was opened.
     const auto refuse = [&] {
-        err << "pictarn-cli: will not write into the HotSync folder \"" << options.hotsyncRoot << "\"\n";
+        err << "pictarn-cli: will not write into the HotSync folder \"" << terminalText(options.hotsyncRoot) << "\"\n";
         return std::nullopt;
     };
     if (!options.hotsyncRoot.isEmpty() && isInsideFolder(path, options.hotsyncRoot))
@@ -96,7 +94,7 @@ std::optional<ExportTarget> openExportTarget(const ExportOptions &options, QText
     QString error;
     target.folder = ExportFolder::open(path, &error);
     if (!target.folder) {
-        err << "pictarn-cli: cannot make the folder \"" << path << "\": " << error << '\n';
+        err << "pictarn-cli: cannot make the folder \"" << terminalText(path) << "\": " << error << '\n';
         return std::nullopt;
     }
     if (!options.hotsyncRoot.isEmpty() && target.folder->isInside(options.hotsyncRoot))
@@ -104,7 +102,7 @@ std::optional<ExportTarget> openExportTarget(const ExportOptions &options, QText
     return target;
 }
 
-ExportSummary writePhotos(const PhotoList &photos, const QTGraphicsExportComponent &format, const ExportFolder &folder,
+ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format, const ExportFolder &folder,
                           const ExportOptions &options, QTextStream &err)
 {
     QList<ExportFileName> wanted;
@@ -127,7 +125,7 @@ ExportSummary writePhotos(const PhotoList &photos, const QTGraphicsExportCompone
             ++summary.kept;
         } else {
             ++summary.failed;
-            err << "\rpictarn-cli: could not write \"" << folder.pathOf(names.at(i)) << "\": " << result.failure << '\n';
+            err << "\rpictarn-cli: could not write \"" << terminalText(folder.pathOf(names.at(i))) << "\": " << result.failure << '\n';
             err.flush();
         }
     };
@@ -139,7 +137,7 @@ ExportSummary writePhotos(const PhotoList &photos, const QTGraphicsExportCompone
 QString summaryLine(const ExportSummary &summary, const QString &formatName, const QString &folder)
 {
     QString line = QStringLiteral("exported %1 of %2 photos as %3 to %4")
-                       .arg(summary.written).arg(summary.photos).arg(formatName, folder);
+                       .arg(summary.written).arg(summary.photos).arg(formatName, terminalText(folder));
     if (summary.kept)
         line += QStringLiteral(", %1 kept (already there; --overwrite replaces them)").arg(summary.kept);
     if (summary.failed)
@@ -153,7 +151,7 @@ int exportPhotos(const PhotoList &photos, const ExportOptions &options, QTextStr
     if (!target)
         return 2;
     const ExportSummary summary = writePhotos(photos, *target->format, *target->folder, options, err);
-    out << summaryLine(summary, target->format->name(), target->folder->path()) << '\n';
+    out << summaryLine(summary, target->format->name, target->folder->path()) << '\n';
     return summary.failed ? 1 : 0;
 }
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 namespace pictarn {
-class QTGraphicsExportComponent;
+struct ExportFormat;
 }
 
 namespace pictarn::cli {
@@ -27,7 +27,7 @@ struct ExportOptions {
 
 // The format and the folder of an export, both checked.
 struct ExportTarget {
-    const QTGraphicsExportComponent *format = nullptr;
+    const ExportFormat *format = nullptr;
     std::unique_ptr<ExportFolder> folder;
 };
 
@@ -45,7 +45,7 @@ struct ExportSummary {
 };
 
 // Writes every photo into `folder` in `format`, each failure named on `err`.
-ExportSummary writePhotos(const PhotoList &photos, const QTGraphicsExportComponent &format,
+ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format,
                           const ExportFolder &folder, const ExportOptions &options, QTextStream &err);
 
 // "exported 15 of 15 photos as JPEG to DIR", with what was kept and what failed.

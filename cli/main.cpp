@@ -6,9 +6,11 @@
 #include "cache/PhotoCache.h"
 #include "cache/PhotoStorage.h"
 #include "cli/ExportCommand.h"
+#include "cli/PhotoListing.h"
 #include "cli/TerminalProgress.h"
+#include "cli/TerminalText.h"
+#include "export/ExportFormat.h"
 #include "export/PhotoExport.h"
-#include "export/QTGraphicsExportComponent.h"
 #include "hotsync/HSManager.h"
 #include "presentation/Translations.h"
 #include "records/PalmText.h"
@@ -18,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTextStream>
 
 #include <algorithm>
@@ -35,6 +39,7 @@
 
 using namespace pictarn;
 using pictarn::cli::TerminalProgress;
+using pictarn::cli::terminalText;
 
 namespace {
 
@@ -85,36 +90,34 @@ std::optional<User> findUser(const QList<User> &users, const QString &nameOrID)
     return std::nullopt;
 }
 
-QString storeName(PhotoStore store)
-{
-    switch (store) {
-    case PhotoStore::ImageLib: return QStringLiteral("imagelib");
-    case PhotoStore::PhotosDBInPhotos: return QStringLiteral("photosdb-photos");
-    case PhotoStore::PhotosDBInBackups: return QStringLiteral("photosdb-backups");
-    case PhotoStore::File: return QStringLiteral("file");
-    }
-    return {};
-}
-
-QString captureText(const CachedPhoto &photo)
-{
-    if (photo.store() == PhotoStore::File)
-        return {};
-    return dateWithPalmSeconds(photo.captureTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// One line of tab-separated fields; tabs and line breaks inside a field would split it.
+// One field of a tab-separated line: tabs and line breaks inside it would split the line,
+// and other control characters are shown escaped.
 QString field(QString text)
 {
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    return terminalText(text);
 }
 
-int runUsers(const HSManager &manager)
+// One JSON document: the listing as an array of objects.
+void writeJson(const QJsonArray &array)
 {
-    for (const User &user : hotsyncUsers(manager))
-        out() << user.id << '\t' << field(user.name) << '\t' << countPhotosForUser(manager, user.id) << '\n';
+    out() << cli::terminalJson(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    out().flush();
+}
+
+int runUsers(const HSManager &manager, bool json)
+{
+    QJsonArray users;
+    for (const User &user : hotsyncUsers(manager)) {
+        const int count = countPhotosForUser(manager, user.id);
+        if (json)
+            users.append(cli::userJson(user.id, user.name, count));
+        else
+            out() << user.id << '\t' << field(user.name) << '\t' << count << '\n';
+    }
+    if (json)
+        writeJson(users);
     return 0;
 }
 
@@ -195,7 +198,7 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
     }
     const std::optional<User> user = findUser(hotsyncUsers(manager), parser.value(QStringLiteral("user")));
     if (!user) {
-        err() << "pictarn-cli: no HotSync user \"" << parser.value(QStringLiteral("user")) << "\"\n";
+        err() << "pictarn-cli: no HotSync user \"" << terminalText(parser.value(QStringLiteral("user"))) << "\"\n";
         loaded.status = ExitNotFound;
         return loaded;
     }
@@ -208,12 +211,20 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
     if (loaded.status != 0)
         return loaded.status;
     const PhotoList &photos = loaded.photos;
+    if (parser.isSet(QStringLiteral("json"))) {
+        QJsonArray array;
+        for (const CachedPhotoPtr &photo : photos)
+            array.append(cli::photoJson(*photo));
+        writeJson(array);
+        err() << "unreadable photos: " << loaded.invalid << '\n';
+        return 0;
+    }
     out() << "name\tcategory\tcaptured\tsize\twidth\theight\tstore\n";
     for (const CachedPhotoPtr &photo : photos) {
         const QSize size = photo->imageSize();
-        out() << field(photo->imageName()) << '\t' << field(photo->category()) << '\t' << captureText(*photo)
+        out() << field(photo->imageName()) << '\t' << field(photo->category()) << '\t' << cli::captureText(*photo)
               << '\t' << photo->jpegSize() << '\t' << std::max(0, size.width()) << '\t'
-              << std::max(0, size.height()) << '\t' << storeName(photo->store()) << '\n';
+              << std::max(0, size.height()) << '\t' << cli::storeName(photo->store()) << '\n';
     }
     out().flush();
     err() << "unreadable photos: " << loaded.invalid << '\n';
@@ -273,13 +284,13 @@ int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser
             summary = cli::writePhotos(loaded.photos, *target->format, *folder, options, err());
         } else {
             summary.photos = summary.failed = int(loaded.photos.size());
-            err() << "pictarn-cli: cannot make the folder \"" << target->folder->pathOf(folders[i]) << "\": " << error << '\n';
+            err() << "pictarn-cli: cannot make the folder \"" << terminalText(target->folder->pathOf(folders[i])) << "\": " << error << '\n';
         }
         out() << field(users[i].name) << ": "
-              << cli::summaryLine(summary, target->format->name(), target->folder->pathOf(folders[i])) << '\n';
+              << cli::summaryLine(summary, target->format->name, target->folder->pathOf(folders[i])) << '\n';
         total += summary;
     }
-    out() << "all users: " << cli::summaryLine(total, target->format->name(), target->folder->path()) << '\n';
+    out() << "all users: " << cli::summaryLine(total, target->format->name, target->folder->path()) << '\n';
     out().flush();
     err() << "unreadable photos: " << invalid << '\n';
     return total.failed ? 1 : 0;
@@ -333,8 +344,11 @@ int main(int argc, char *argv[])
         "  users    one line per user: user ID, name, photo count\n"
         "  photos   one line per photo of a user: name, category, capture time,\n"
         "           size in bytes, width, height, store\n"
+        "           (with --json, one JSON array of objects instead)\n"
         "  export   writes every photo of a user (or of one category, or of every\n"
-        "           user with --all-users) into a folder, dated with its capture time"));
+        "           user with --all-users) into a folder, dated with its capture time\n\n"
+        "Control characters in names (ESC, BEL, CR, DEL, ...) are shown as \\xHH,\n"
+        "their code in hex; tabs and line breaks in a field become spaces."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("users, photos or export"));
@@ -345,6 +359,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("category"), QStringLiteral("Only the photos of this category."), QStringLiteral("name")},
         {QStringLiteral("sort"), QStringLiteral("Sort by capture date (the default) or by name."),
          QStringLiteral("date|name"), QStringLiteral("date")},
+        {QStringLiteral("json"), QStringLiteral("users, photos: one JSON array of objects instead of tab-separated lines.")},
         {QStringLiteral("ascending"), QStringLiteral("Oldest or A first instead of newest or Z first.")},
         {QStringLiteral("jobs"), QStringLiteral("Decode this many photos at once (default: the cores, at most 8)."),
          QStringLiteral("n")},
@@ -387,6 +402,6 @@ int main(int argc, char *argv[])
     // them loads every image plugin, which a user with only an image library never needs.
     const HSManager &manager = HSManager::sharedManager();
     if (args[0] == QLatin1String("users"))
-        return runUsers(manager);
+        return runUsers(manager, parser.isSet(QStringLiteral("json")));
     return leaveWithoutTeardown(args[0] == QLatin1String("export") ? runExport(manager, parser) : runPhotos(manager, parser));
 }

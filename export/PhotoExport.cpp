@@ -7,7 +7,7 @@
 #include "export/ExportFolder.h"
 #include "records/JpegStructure.h"
 #include "export/PhotoCopies.h"
-#include "export/QTGraphicsExportComponent.h"
+#include "export/ExportFormat.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 
@@ -21,8 +21,6 @@
 namespace pictarn {
 
 namespace {
-
-constexpr quint32 OriginalSubType = fourCharCode("Orig");
 
 bool isHandheldPhoto(const CachedPhoto &photo)
 {
@@ -40,9 +38,9 @@ bool setModificationTime(const QString &path, const QDateTime &time)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-const QTGraphicsExportComponent &pngFormat()
+const ExportFormat &pngFormat()
 {
-    static const QTGraphicsExportComponent png = QTGraphicsExportComponent::exporterWithComponent("png");
+    static const ExportFormat png = ExportFormat::forWriterFormat("png");
     return png;
 }
 
@@ -62,38 +60,20 @@ ExportContents failed(const QString &reason)
     return contents;
 }
 
-ExportContents encoded(const QTGraphicsExportComponent &format, const CachedPhoto &photo, const QString &note)
+ExportContents encoded(const ExportFormat &format, const CachedPhoto &photo, const QString &note)
 {
-    std::optional<QByteArray> bytes = format.exportImage(photo.image());
+    std::optional<QByteArray> bytes = encodeImage(format, photo.image());
     if (!bytes)
         //: Why a photo could not be exported; %1 is the format's name
-        return failed(qtTrId("ExportCannotEncode").arg(format.name()));
+        return failed(qtTrId("ExportCannotEncode").arg(format.name));
     ExportContents contents;
     contents.bytes = std::move(*bytes);
-    if (isHandheldPhoto(photo) && format.componentDescription().componentSubType == JPEGSubType)
+    if (isHandheldPhoto(photo) && format.isJpeg())
         contents.bytes = withExifCaptureDates(contents.bytes, dateWithPalmSeconds(photo.captureTime()), note);
     return contents;
 }
 
 } // namespace
-
-const QTGraphicsExportComponent &originalFormat()
-{
-    static const QTGraphicsExportComponent original = [] {
-        ComponentDescription description;
-        description.componentType = GraphicsExporterType;
-        description.componentSubType = OriginalSubType;
-        //: Information text of the Original export format
-        return QTGraphicsExportComponent(description, QByteArray(), QStringLiteral("Original"),
-                                         qtTrId("OriginalFormatInfo"), QString());
-    }();
-    return original;
-}
-
-bool isOriginalFormat(const QTGraphicsExportComponent &format)
-{
-    return format.componentDescription().componentSubType == OriginalSubType;
-}
 
 std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
 {
@@ -110,18 +90,18 @@ QString ExportFileName::fileName() const
     return extension.isEmpty() ? stem : stem + QLatin1Char('.') + extension;
 }
 
-ExportFileName exportFileName(const QTGraphicsExportComponent &format, const CachedPhoto &photo, bool dateNames)
+ExportFileName exportFileName(const ExportFormat &format, const CachedPhoto &photo, bool dateNames)
 {
     ExportFileName name;
     const bool plainFile = !isHandheldPhoto(photo);
     const QFileInfo own(photo.imageName());
     name.stem = dateNames ? dateFileStem(photo) : plainFile ? own.completeBaseName() : photo.imageName();
-    if (!isOriginalFormat(format))
-        name.extension = format.extension();
+    if (!format.isOriginal())
+        name.extension = format.extension;
     else if (plainFile)
         name.extension = own.suffix();
     else
-        name.extension = photo.isRawBitmap() ? pngFormat().extension() : QStringLiteral("jpg");
+        name.extension = photo.isRawBitmap() ? pngFormat().extension : QStringLiteral("jpg");
     name.stem = safePathComponent(name.stem);
     return name;
 }
@@ -141,13 +121,13 @@ QStringList uniqueFileNames(const QList<ExportFileName> &names)
     return unique;
 }
 
-ExportContents exportContents(const QTGraphicsExportComponent &format, const CachedPhoto &photo)
+ExportContents exportContents(const ExportFormat &format, const CachedPhoto &photo)
 {
     const QString &note = photo.note();
     if (isHandheldPhoto(photo) && !photo.hasImage())
         //: Why a photo was not exported: it has no picture to write
         return failed(qtTrId("ExportNoImage"));
-    if (!isOriginalFormat(format))
+    if (!format.isOriginal())
         return encoded(format, photo, note);
     if (!isHandheldPhoto(photo)) {
         ExportContents contents;
@@ -173,10 +153,10 @@ QString writeExportContents(const ExportFolder &folder, const QString &name, con
     return folder.writeFile(name, contents.bytes, time);
 }
 
-std::optional<QByteArray> exportPhotoBytes(const QTGraphicsExportComponent &exporter, const CachedPhoto &photo)
+std::optional<QByteArray> exportPhotoBytes(const ExportFormat &format, const CachedPhoto &photo)
 {
-    std::optional<QByteArray> bytes = exporter.exportImage(photo.image());
-    if (bytes && isHandheldPhoto(photo) && exporter.componentDescription().componentSubType == JPEGSubType)
+    std::optional<QByteArray> bytes = encodeImage(format, photo.image());
+    if (bytes && isHandheldPhoto(photo) && format.isJpeg())
         *bytes = withExifCaptureDates(*bytes, dateWithPalmSeconds(photo.captureTime()));
     return bytes;
 }

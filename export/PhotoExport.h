@@ -14,13 +14,7 @@
 namespace pictarn {
 
 class ExportFolder;
-class QTGraphicsExportComponent;
-
-// The "Original" format: the photo's own bytes instead of a re-encoding. A handheld JPEG
-// keeps its JPEG data and gains its capture time (and note) in EXIF; a plain image file is
-// copied byte for byte; a raw bitmap, which no image file holds, becomes PNG.
-const QTGraphicsExportComponent &originalFormat();
-bool isOriginalFormat(const QTGraphicsExportComponent &format);
+struct ExportFormat;
 
 // The modification time an exported file carries: the capture time of a handheld photo
 // (its clock reading, as local time), the file's own time for a plain image file.
@@ -37,7 +31,7 @@ struct ExportFileName {
 // which the format's replaces; in "Original" its own name) or, with `dateNames`, its
 // capture time. The extension is the format's, or in "Original" the one of the photo's
 // own bytes.
-ExportFileName exportFileName(const QTGraphicsExportComponent &format, const CachedPhoto &photo, bool dateNames = false);
+ExportFileName exportFileName(const ExportFormat &format, const CachedPhoto &photo, bool dateNames = false);
 
 // The names of one export, in order: a name given before in the same export (ignoring
 // letter case) gets " (2)", " (3)", ... before its extension, so no photo replaces another.
@@ -53,16 +47,16 @@ struct ExportContents {
 
 // The photo in a format. A photo without an image gives no file (never the placeholder).
 // A handheld photo's note goes into a JPEG file's EXIF segment as its description.
-ExportContents exportContents(const QTGraphicsExportComponent &format, const CachedPhoto &photo);
+ExportContents exportContents(const ExportFormat &format, const CachedPhoto &photo);
 
 // Writes one photo's file as `name` in the folder, replacing what is there, and dates it.
 // An empty text, or why it failed.
 QString writeExportContents(const ExportFolder &folder, const QString &name, const ExportContents &contents,
                             const CachedPhoto &photo);
 
-// The photo in the exporter's format; a JPEG file also carries the capture time in its
-// EXIF dates. Nothing when the image cannot be written.
-std::optional<QByteArray> exportPhotoBytes(const QTGraphicsExportComponent &exporter, const CachedPhoto &photo);
+// The photo in `format`; a JPEG file also carries the capture time in its EXIF dates.
+// Nothing when the image cannot be written.
+std::optional<QByteArray> exportPhotoBytes(const ExportFormat &format, const CachedPhoto &photo);
 
 // Writes an exported photo in place atomically and dates it. False when nothing was written.
 bool writeExportedPhoto(const QString &path, const QByteArray &bytes, const CachedPhoto &photo);

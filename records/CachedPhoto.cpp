@@ -128,6 +128,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     photo->m_imageSize = decoded.fullSize;
     photo->setImageName(QFileInfo(path).fileName());
     photo->m_imageFilePath = path;
+    photo->m_sourcePath = path;
     photo->m_category = category;
     // A camera's file carries its own capture time; a file without one keeps 0.
     if (const std::optional<quint32> captured = exifCaptureTime(*bytes)) {
@@ -219,6 +220,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
 
     std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
     photo->m_store = PhotoStore::ImageLib;
+    photo->m_sourcePath = imageDB.path();
     // A name without a zero byte ends at the end of the record.
     photo->setImageName(FilterImageName(StringWithPalmCString(QByteArrayView(data))));
     photo->setCategory(definition.category(), properties);
@@ -278,6 +280,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         return photo;
     }
 
+    photo->m_sourcePath = *path;
     const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(*path);
     photo->m_jpegData = imageFile->streamData();
     photo->readTrailer();

@@ -74,6 +74,9 @@ public:
     const QString &imageListName() const { return m_imageListName; }
     const QString &imageFilePath() const { return m_imageFilePath; }
     const QString &category() const { return m_category; }
+    // The file the photo's bytes come from: the image library's image database, the Photos
+    // database photo's image file, or the plain image file.
+    const QString &sourcePath() const { return m_sourcePath; }
     // The note typed for the photo on the handheld; null when it has none.
     const QString &note() const { return m_note; }
     quint32 captureTime() const { return quint32(m_captureTime); }
@@ -117,6 +120,7 @@ private:
     QString m_imageFilePath;
     QString m_category;
     QString m_note;
+    QString m_sourcePath;
     std::optional<QByteArray> m_jpegData;
     quint32 m_jpegSize = 0;
     qint32 m_captureTime = 0;

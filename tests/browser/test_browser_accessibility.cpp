@@ -4,8 +4,8 @@
 // platform's standard shortcuts.
 
 #include "browser/MainWindowController.h"
-#include "export/PhotoImageView.h"
-#include "export/PhotosTableView.h"
+#include "browser/PhotoImageView.h"
+#include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
 
 #include <QAccessible>

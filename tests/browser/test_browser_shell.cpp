@@ -4,8 +4,8 @@
 #include "browser/BrowserDocument.h"
 #include "browser/MainWindowController.h"
 #include "browser/RecentFolders.h"
-#include "export/PhotoImageView.h"
-#include "export/PhotosTableView.h"
+#include "browser/PhotoImageView.h"
+#include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
 
 #include <QApplication>

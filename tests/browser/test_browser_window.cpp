@@ -3,8 +3,8 @@
 #include "browser/MainWindowController.h"
 #include "browser/ProgressSheet.h"
 #include "browser/UserDefaults.h"
-#include "export/PhotoImageView.h"
-#include "export/PhotosTableView.h"
+#include "browser/PhotoImageView.h"
+#include "browser/PhotosTableView.h"
 #include "hotsync/HSManager.h"
 #include "tests/browser/BrowserFixture.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "cache/PhotoCache.h"
-#include "tests/photos/PhotoFixtures.h"
+#include "tests/testutils/PhotoFixtures.h"
 #include "tests/testutils/testutils.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "export/ExifDates.h"
 #include "records/JpegStructure.h"
 #include "export/PhotoExport.h"
-#include "export/QTGraphicsExportManager.h"
+#include "export/ExportFormats.h"
 #include "records/PathUtils.h"
 #include "tests/testutils/testutils.h"
 #include "tools/pdbwriter/PdbWriter.h"
@@ -112,12 +112,12 @@ protected:
         ADD_FAILURE() << name.toStdString();
         return *cache.cachedPhotos()->front();
     }
-    static const QTGraphicsExportComponent &format(const char *extension)
+    static const ExportFormat &format(const char *extension)
     {
-        for (const QTGraphicsExportComponent &format : QTGraphicsExportManager::sharedManager().exporters())
-            if (format.extension() == QLatin1String(extension))
+        for (const ExportFormat &format : ExportFormats::system().formats())
+            if (format.extension == QLatin1String(extension))
                 return format;
-        return originalFormat();
+        return ExportFormat::original();
     }
 
     TempHotSyncRoot root;
@@ -129,7 +129,7 @@ protected:
 
 TEST_F(OriginalExport, HandheldJpegKeepsItsCompressedDataAndGainsDatesAndNote)
 {
-    const ExportContents contents = exportContents(originalFormat(), photo(QStringLiteral("Beach")));
+    const ExportContents contents = exportContents(ExportFormat::original(), photo(QStringLiteral("Beach")));
     ASSERT_TRUE(contents.ok()) << contents.failure.toStdString();
     const QByteArray &bytes = contents.bytes;
     EXPECT_EQ(withoutExif(bytes), beachJpeg); // the note trailer is gone, every other byte is the stream's
@@ -145,13 +145,13 @@ TEST_F(OriginalExport, HandheldJpegKeepsItsCompressedDataAndGainsDatesAndNote)
 TEST_F(OriginalExport, EveryKindOfPhotoGetsItsOwnFile)
 {
     const CachedPhoto &tiny = photo(QStringLiteral("Tiny"));
-    const ExportContents bitmap = exportContents(originalFormat(), tiny);
+    const ExportContents bitmap = exportContents(ExportFormat::original(), tiny);
     ASSERT_TRUE(bitmap.ok());
     EXPECT_TRUE(bitmap.bytes.startsWith("\x89PNG"));
     EXPECT_EQ(QImage::fromData(bitmap.bytes).convertToFormat(QImage::Format_RGB32), tiny.image().convertToFormat(QImage::Format_RGB32));
 
     const CachedPhoto &plain = photo(QStringLiteral("IMG_0001.JPG"));
-    const ExportContents copy = exportContents(originalFormat(), plain);
+    const ExportContents copy = exportContents(ExportFormat::original(), plain);
     ASSERT_TRUE(copy.ok());
     EXPECT_EQ(copy.copyOf, user + QStringLiteral("/Photos/Card/IMG_0001.JPG"));
     EXPECT_TRUE(copy.bytes.isEmpty());

@@ -2,6 +2,8 @@
 
 // pictarn-make-sample: writes the sample HotSync users root that the demo opens.
 
+#include "export/ExifDates.h"
+#include "records/PalmText.h"
 #include "tools/pdbwriter/PdbWriter.h"
 #include "tools/sampledata/SampleData.h"
 
@@ -79,6 +81,9 @@ bool writeZireUser(const QString &folder)
     for (int i = 0; i < 6; ++i)
         inPhotos.push_back({QString::fromLatin1(names[i]), at(2005 + i / 2, 1 + i * 2, 5 + i, 10 + i, 5 * i),
                             quint8(i % 3), encodeJpeg(samplePicture(640, 480, seed++), 80)});
+    // Notes typed on the handheld travel after the JPEG data.
+    inPhotos[1].stream += noteTrailer(QStringLiteral("Snow on the pass,\nfirst day of the trip"));
+    inPhotos[4].stream += noteTrailer(QStringLiteral("Rex at the caf\u00E9"));
     std::vector<SamplePhoto> inBackups;
     const char *older[] = {"Photo_101.jpg", "Photo_102.jpg", "Photo_103.jpg", "Photo_104.jpg"};
     for (int i = 0; i < 4; ++i)
@@ -89,7 +94,10 @@ bool writeZireUser(const QString &folder)
     ok = writePhotosDatabase(folder + QStringLiteral("/Backups"), true,
                              {QStringLiteral("Unfiled"), QStringLiteral("Work")}, inBackups) && ok;
     const QString photos = folder + QStringLiteral("/Photos");
-    ok = writeFile(photos + QStringLiteral("/Beach.jpg"), encodeJpeg(samplePicture(640, 480, seed++))) && ok;
+    // A camera's file, with its own capture time in EXIF.
+    const QByteArray camera = pictarn::withExifCaptureDates(encodeJpeg(samplePicture(640, 480, seed++)),
+                                                            pictarn::dateWithPalmSeconds(at(2006, 8, 19, 16, 45)));
+    ok = writeFile(photos + QStringLiteral("/Beach.jpg"), camera) && ok;
     ok = writeFile(photos + QStringLiteral("/Trips/Beach/Sandcastle.jpg"), encodeJpeg(samplePicture(640, 480, seed++))) && ok;
     ok = writeFile(photos + QStringLiteral("/Trips/Beach/Waves.jpg"), encodeJpeg(samplePicture(480, 640, seed++))) && ok;
     QImage peak = samplePicture(640, 480, seed++);

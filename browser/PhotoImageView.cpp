@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "browser/PhotoImageView.h"
+
+#include "browser/MainWindowController.h"
+#include "export/PhotoCopies.h"
+#include "export/TemporaryFolder.h"
+#include "export/TransferTypes.h"
+#include "records/Failure.h"
+#include "records/Log.h"
+
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+#include <exception>
+
+namespace pictarn {
+
+PhotoImageView::PhotoImageView(QWidget *parent)
+    : QWidget(parent)
+{
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void PhotoImageView::setImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+QRectF PhotoImageView::imageRect(const QSizeF &imageSize, const QSizeF &viewSize)
+{
+    if (imageSize.isEmpty() || viewSize.isEmpty())
+        return {};
+    QSizeF size = imageSize;
+    if (size.width() > viewSize.width() || size.height() > viewSize.height())
+        size.scale(viewSize, Qt::KeepAspectRatio);
+    return QRectF(QPointF((viewSize.width() - size.width()) / 2, (viewSize.height() - size.height()) / 2), size);
+}
+
+void PhotoImageView::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF logicalSize = QSizeF(m_image.size()) / m_image.devicePixelRatio();
+    painter.drawImage(imageRect(logicalSize, QSizeF(size())), m_image);
+}
+
+QMimeData *PhotoImageView::dragMimeData()
+{
+    if (m_image.isNull())
+        return nullptr;
+    std::optional<QString> copy;
+    if (m_photo && m_controller) {
+        if (const std::optional<QString> folder = createTemporaryPathForUser(m_controller->currentUserID())) {
+            try {
+                copy = writeTemporaryCopy(*folder, *m_photo);
+            } catch (const Failure &failure) {
+                qCWarning(lcPictarn).noquote()
+                    << QStringLiteral("Exception raised while writing image to disk: %1").arg(failure.description());
+                copy.reset();
+            } catch (const std::exception &failure) {
+                qCWarning(lcPictarn).noquote()
+                    << QStringLiteral("Exception raised while writing image to disk: %1").arg(QString::fromLocal8Bit(failure.what()));
+                copy.reset();
+            }
+        }
+    }
+    auto *data = new QMimeData;
+    data->setData(TIFFMimeType, uncompressedTIFFData(m_image));
+    if (m_photo)
+        if (const std::optional<QByteArray> jpeg = m_photo->jpegData())
+            data->setData(JPEGMimeType, *jpeg);
+    if (copy)
+        data->setUrls({QUrl::fromLocalFile(*copy)});
+    return data;
+}
+
+Qt::DropActions PhotoImageView::draggingSourceOperationMaskForLocal(bool)
+{
+    return Qt::CopyAction;
+}
+
+void PhotoImageView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    QMimeData *data = dragMimeData();
+    if (!data)
+        return;
+    // The drag starts on the press itself, the thumbnail centred under the pointer.
+    // Qt owns the drag from exec() on and deletes it once the target has its data: on X11
+    // the target asks for the data after exec() has returned.
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (m_photo) {
+        const QImage thumbnail = m_photo->thumbnail();
+        drag->setPixmap(QPixmap::fromImage(thumbnail));
+        drag->setHotSpot(QPoint(thumbnail.width() / 2, thumbnail.height() / 2));
+    }
+    runDrag(drag, draggingSourceOperationMaskForLocal(false));
+}
+
+Qt::DropAction PhotoImageView::runDrag(QDrag *drag, Qt::DropActions actions)
+{
+    return drag->exec(actions, Qt::CopyAction);
+}
+
+} // namespace pictarn

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "browser/PhotosTableView.h"
+
+#include "browser/PhotosTableDelegate.h"
+#include "presentation/PhotoRoles.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+#include <memory>
+
+namespace pictarn {
+
+PhotosTableView::PhotosTableView(QWidget *parent)
+    : QTableView(parent)
+{
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+}
+
+QMenu *PhotosTableView::menuForEvent(QContextMenuEvent *event)
+{
+    QPoint where = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid())
+        where = visualRect(currentIndex()).center();
+    const int row = rowAt(where.y());
+    const int column = columnAt(where.x());
+    if (row < 0 || column < 0 || !m_delegate)
+        return nullptr;
+    abortEditing();
+    const QModelIndex index = model()->index(row, column);
+    if (!selectionModel()->isRowSelected(row, QModelIndex()) && (index.flags() & Qt::ItemIsSelectable))
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return m_delegate->contextualMenuForTableColumn(this, column, row, event);
+}
+
+Qt::DropActions PhotosTableView::draggingSourceOperationMaskForLocal(bool local) const
+{
+    if (local && model())
+        return model()->supportedDragActions();
+    return Qt::CopyAction;
+}
+
+void PhotosTableView::selectAll()
+{
+    QTableView::selectAll();
+    if (m_delegate)
+        m_delegate->tableViewSelectionChanged();
+}
+
+void PhotosTableView::keyPressEvent(QKeyEvent *event)
+{
+    // The base view would copy the row's text; Copy belongs to the window's command.
+    if (event->matches(QKeySequence::Copy))
+        event->ignore();
+    else
+        QTableView::keyPressEvent(event);
+    if (m_delegate)
+        m_delegate->tableViewSelectionChanged();
+}
+
+void PhotosTableView::mousePressEvent(QMouseEvent *event)
+{
+    // The contextual menu decides what a right click selects.
+    if (event->button() == Qt::RightButton) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void PhotosTableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const std::unique_ptr<QMenu> menu(menuForEvent(event));
+    event->accept();
+    if (menu)
+        menu->exec(event->globalPos());
+}
+
+void PhotosTableView::startDrag(Qt::DropActions)
+{
+    if (!m_delegate)
+        return;
+    const QList<int> rows = selectedRowList();
+    QMimeData *data = m_delegate->writeRowsToMimeData(rows);
+    if (!data)
+        return;
+    // Qt owns the drag from exec() on and deletes it once the target has its data: on X11
+    // the target asks for the data after exec() has returned.
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    const int shownRow = currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), QModelIndex())
+        ? currentIndex().row()
+        : (rows.isEmpty() ? -1 : rows.first());
+    if (shownRow >= 0) {
+        const CachedPhotoPtr photo = model()->index(shownRow, 0).data(PhotoRole).value<CachedPhotoPtr>();
+        if (photo) {
+            const QImage thumbnail = photo->thumbnail();
+            drag->setPixmap(QPixmap::fromImage(thumbnail));
+            drag->setHotSpot(QPoint(thumbnail.width() / 2, thumbnail.height() / 2));
+        }
+    }
+    runDrag(drag, draggingSourceOperationMaskForLocal(false));
+}
+
+Qt::DropAction PhotosTableView::runDrag(QDrag *drag, Qt::DropActions actions)
+{
+    return drag->exec(actions, Qt::CopyAction);
+}
+
+QList<int> PhotosTableView::selectedRowList() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void PhotosTableView::abortEditing()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = QApplication::focusWidget(); editor && isAncestorOf(editor))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+} // namespace pictarn

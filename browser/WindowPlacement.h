@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+
+class QWidget;
+
+namespace pictarn {
+
+// The geometry of a window's contents moved and shrunk so that the window with its frame
+// (`frame`: the decoration around the contents) lies wholly inside `available`, the screen's
+// area free of panels. A window that fits keeps its size; one that sticks out is moved in
+// before it is made smaller. Never smaller than `minimum`, which wins over the area.
+QRect fitWindowGeometry(const QRect &geometry, const QMargins &frame, const QRect &available,
+                        const QSize &minimum = QSize());
+
+// Fits the top-level `window` into the available area of the screen it is on (or will open
+// on), with the frame it has or, before it is shown, the title bar the style expects.
+void fitWindowToScreen(QWidget *window);
+
+} // namespace pictarn

@@ -1,0 +1,388 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "export/ExifDates.h"
+#include "export/PhotoExport.h"
+#include "records/PalmText.h"
+#include "browser/ProgressSheet.h"
+#include "browser/UserDefaults.h"
+#include "browser/ExportPopUp.h"
+#include "export/ExportFormats.h"
+#include "browser/SavePanel.h"
+#include "tests/browser/ExportFixture.h"
+
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+using namespace pictarn;
+using namespace pictarn::testing;
+
+namespace {
+
+const ExportFormats &registry()
+{
+    return ExportFormats::system();
+}
+
+const int PNGIndex = registry().indexOf(QByteArrayLiteral("png"));
+
+QString rememberedFormat()
+{
+    return UserDefaults::value(UserDefaults::ExportFormat).toString();
+}
+
+// Lets the event loop run the panels' endings and delete what they let go.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Progress {
+    int current, total;
+    bool saving;
+    bool operator==(const Progress &) const = default;
+};
+[[maybe_unused]] void PrintTo(const Progress &p, std::ostream *os)
+{
+    *os << '(' << p.current << '/' << p.total << (p.saving ? " saving)" : " loading)");
+}
+
+// Records the progress reports of a folder export.
+class RecordingController : public MainWindowController
+{
+public:
+    void showCacheProgress(int current, int total, bool saving) override
+    {
+        reports.push_back({current, total, saving});
+        MainWindowController::showCacheProgress(current, total, saving);
+    }
+    void hideCacheProgress() override
+    {
+        ++hides;
+        MainWindowController::hideCacheProgress();
+    }
+    std::vector<Progress> reports;
+    int hides = 0;
+};
+
+class Saving : public ExportTest
+{
+protected:
+    // A user whose photos are named `names`, the window set up, and the rows selected.
+    void open(const QStringList &names, const QList<int> &rows)
+    {
+        addLibraryUser(QStringLiteral("Ben"), names);
+        controller.window()->show();
+        controller.windowDidLoad();
+        selectRows(controller, rows);
+        controller.reports.clear(); // the cache build's
+        controller.hides = 0;
+    }
+    // The photo names in row order.
+    QString nameAt(int row) { return controller.photoAtRow(row)->imageName(); }
+    int rowNamed(const QString &name)
+    {
+        for (int row = 0; controller.photoAtRow(row); ++row)
+            if (nameAt(row) == name)
+                return row;
+        return -1;
+    }
+
+    // Chooses `path` in the panel on screen and presses its OK button.
+    SavePanel *confirmPanel(const QString &path)
+    {
+        SavePanel *panel = controller.currentSavePanel();
+        if (!panel)
+            return nullptr;
+        panel->selectFile(path);
+        panel->accept();
+        return panel;
+    }
+    QMessageBox *alert() { return controller.replaceFilesAlert(); }
+    QString target(const QString &name) const { return out.path() + QLatin1Char('/') + name; }
+
+    RecordingController controller;
+};
+
+TEST_F(Saving, PopUpHoldsOneEnabledItemPerExporterWithItsText)
+{
+    QComboBox popUp;
+    auto *model = qobject_cast<QStandardItemModel *>(popUp.model());
+    popUp.addItem(QStringLiteral("old"));
+    model->item(0)->setEnabled(false);
+    prepareExportPopUpButton(registry(), &popUp);
+    prepareExportPopUpButton(registry(), &popUp);
+    ASSERT_EQ(popUp.count(), registry().count());
+    for (int i = 0; i < popUp.count(); ++i) {
+        EXPECT_EQ(popUp.itemText(i), registry().at(i).name);
+        EXPECT_EQ(popUp.itemData(i, Qt::ToolTipRole).toString(), registry().at(i).info);
+        EXPECT_TRUE(model->item(i)->isEnabled());
+        EXPECT_FALSE(popUp.itemData(i).isValid());
+    }
+}
+
+TEST_F(Saving, FirstSaveChoosesAndRemembersJPEGBeforeThePanelIsConfirmed)
+{
+    open({QStringLiteral("Sunset"), QStringLiteral("Dog")}, {1});
+    controller.exportSelection();
+    const int jpeg = registry().jpegIndex();
+    EXPECT_EQ(rememberedFormat(), QStringLiteral("jpeg"));
+    EXPECT_EQ(controller.fileFormatPop()->currentIndex(), jpeg);
+    SavePanel *panel = controller.currentSavePanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->kind(), SavePanel::SaveFile);
+    EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(panel->requiredFileType(), QStringLiteral("jpg"));
+    EXPECT_EQ(panel->defaultSuffix(), QStringLiteral("jpg"));
+    EXPECT_TRUE(panel->isAncestorOf(controller.fileFormatPop()));
+    EXPECT_EQ(QFileInfo(panel->chosenPath()).fileName(), nameAt(1) + QStringLiteral(".jpg"));
+    panel->reject();
+    settle();
+    EXPECT_FALSE(controller.currentSavePanel());
+    // The pop-up outlives the panel.
+    EXPECT_EQ(controller.fileFormatPop()->count(), registry().count());
+}
+
+TEST_F(Saving, AFormatNoLongerWritableShowsJPEGAndStaysRemembered)
+{
+    open({QStringLiteral("a")}, {});
+    UserDefaults::setValue(UserDefaults::ExportFormat, QStringLiteral("no-such-writer"));
+    controller.exportSelection(); // nothing selected: no panel
+    EXPECT_FALSE(controller.currentSavePanel());
+    EXPECT_EQ(controller.fileFormatPop()->currentIndex(), registry().jpegIndex());
+    EXPECT_EQ(rememberedFormat(), QStringLiteral("no-such-writer"));
+}
+
+// An older version remembered the format's position in the list.
+TEST_F(Saving, ARememberedPositionBecomesTheNameOfItsFormatOnce)
+{
+    ASSERT_GE(PNGIndex, 0);
+    open({QStringLiteral("a")}, {});
+    struct Case {
+        qint64 position;
+        QString name;  // stored in its place
+        int shown;     // pop-up index
+    };
+    const std::vector<Case> cases = {
+        {PNGIndex, QStringLiteral("png"), PNGIndex},
+        // No format chosen yet, or one outside the list: JPEG, remembered at once.
+        {-1, QStringLiteral("jpeg"), registry().jpegIndex()},
+        {registry().count(), QStringLiteral("jpeg"), registry().jpegIndex()},
+        {999, QStringLiteral("jpeg"), registry().jpegIndex()},
+        {-7, QStringLiteral("jpeg"), registry().jpegIndex()},
+    };
+    for (const Case &c : cases) {
+        UserDefaults::setValue(UserDefaults::ExportFormat, c.position);
+        controller.exportSelection();
+        EXPECT_EQ(controller.fileFormatPop()->currentIndex(), c.shown) << c.position;
+        EXPECT_EQ(rememberedFormat(), c.name) << c.position;
+    }
+}
+
+TEST_F(Saving, ChangingTheFormatIsRememberedEvenWhenThePanelIsCancelled)
+{
+    ASSERT_GE(PNGIndex, 0);
+    open({QStringLiteral("Sunset")}, {0});
+    controller.exportSelection();
+    SavePanel *panel = controller.currentSavePanel();
+    ASSERT_TRUE(panel);
+    controller.fileFormatPop()->setCurrentIndex(PNGIndex);
+    emit controller.fileFormatPop()->activated(PNGIndex);
+    EXPECT_EQ(rememberedFormat(), QStringLiteral("png"));
+    EXPECT_EQ(panel->requiredFileType(), QStringLiteral("png"));
+    EXPECT_EQ(QFileInfo(panel->chosenPath()).fileName(), QStringLiteral("Sunset.png"));
+    panel->reject();
+    settle();
+    EXPECT_EQ(rememberedFormat(), QStringLiteral("png"));
+    EXPECT_TRUE(entriesOf(out.path()).isEmpty());
+}
+
+TEST_F(Saving, OnePhotoIsEncodedAgainAndWrittenUnderTheRequiredExtension)
+{
+    open({QStringLiteral("Sunset"), QStringLiteral("Dog")}, {0});
+    const CachedPhotoPtr photo = controller.photoAtRow(0);
+    struct Case {
+        QString typed;
+        QString written;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("chosen"), QStringLiteral("chosen.jpg")},
+        {QStringLiteral("other.JPG"), QStringLiteral("other.JPG")},
+        {QStringLiteral("holiday.png"), QStringLiteral("holiday.png.jpg")},
+    };
+    for (const Case &c : cases) {
+        controller.exportSelection();
+        ASSERT_TRUE(confirmPanel(target(c.typed)));
+        settle();
+        const QByteArray bytes = readFile(target(c.written));
+        QByteArray format;
+        EXPECT_EQ(decode(bytes, &format).size(), photo->imageSize()) << c.written.toStdString();
+        EXPECT_EQ(format, QByteArray("jpeg"));
+        // Decoded and encoded again at the highest quality, not copied.
+        EXPECT_NE(bytes, photo->jpegData().value());
+        // ... and dated: the capture time in EXIF and as the file's modification time.
+        EXPECT_EQ(bytes, exportPhotoBytes(registry().at(registry().jpegIndex()), *photo).value());
+        EXPECT_EQ(readExifDates(bytes).dateTimeOriginal, exifDateText(dateWithPalmSeconds(photo->captureTime())));
+        EXPECT_EQ(QFileInfo(target(c.written)).lastModified(), exportModificationTime(*photo).value());
+    }
+    EXPECT_EQ(entriesOf(out.path()).size(), 3);
+}
+
+TEST_F(Saving, ATypedFolderIsOpenedNotSavedTo)
+{
+    open({QStringLiteral("Sunset")}, {0});
+    ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("sub")));
+    controller.exportSelection();
+    SavePanel *panel = confirmPanel(target(QStringLiteral("sub")));
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->directory().absolutePath(), target(QStringLiteral("sub")));
+    EXPECT_EQ(entriesOf(out.path()), QStringList{QStringLiteral("sub")});
+    panel->reject();
+}
+
+TEST_F(Saving, ACancelledSavePanelWritesNothing)
+{
+    open({QStringLiteral("Sunset")}, {0});
+    controller.exportSelection();
+    SavePanel *panel = controller.currentSavePanel();
+    ASSERT_TRUE(panel);
+    panel->selectFile(target(QStringLiteral("chosen")));
+    controller.savePanelDidEnd(panel, 0);
+    panel->reject();
+    EXPECT_TRUE(entriesOf(out.path()).isEmpty());
+}
+
+TEST_F(Saving, SeveralPhotosGoIntoTheChosenFolderWithSavingProgress)
+{
+    open({QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2")}, {0, 1, 2});
+    UserDefaults::setExportFormat(QByteArrayLiteral("png"));
+    controller.exportSelection();
+    SavePanel *panel = controller.currentSavePanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->kind(), SavePanel::ChooseFolder);
+    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(panel->isAncestorOf(controller.fileFormatView()));
+    ASSERT_TRUE(confirmPanel(out.path()));
+    EXPECT_EQ(entriesOf(out.path()), (QStringList{QStringLiteral("p0.png"), QStringLiteral("p1.png"), QStringLiteral("p2.png")}));
+    for (int row = 0; row < 3; ++row) {
+        QByteArray format;
+        EXPECT_EQ(decode(readFile(target(nameAt(row) + QStringLiteral(".png"))), &format).size(),
+                  controller.photoAtRow(row)->imageSize());
+        EXPECT_EQ(format, QByteArray("png"));
+    }
+    EXPECT_EQ(controller.reports, (std::vector<Progress>{{1, 3, true}, {2, 3, true}, {3, 3, true}}));
+    EXPECT_EQ(controller.hides, 1);
+    EXPECT_FALSE(controller.loadingPanel()->isVisible());
+    EXPECT_FALSE(alert());
+}
+
+TEST_F(Saving, OneAlertForAllExistingFilesAndItsTwoAnswers)
+{
+    open({QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2")}, {0, 1, 2});
+    UserDefaults::setExportFormat(QByteArrayLiteral("jpeg"));
+    for (const QString &name : {QStringLiteral("p0.jpg"), QStringLiteral("p2.jpg")}) {
+        QFile file(target(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    for (const bool replace : {false, true}) {
+        controller.exportSelection();
+        ASSERT_TRUE(confirmPanel(out.path()));
+        ASSERT_TRUE(alert());
+        EXPECT_EQ(alert()->text(), qtTrId("replaceFilesAlertText"));
+        EXPECT_EQ(alert()->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(alert()->buttons().size(), 2);
+        QAbstractButton *answer = replace ? alert()->defaultButton() : alert()->escapeButton();
+        EXPECT_EQ(answer->text(), qtTrId(replace ? "replaceYes" : "replaceNo"));
+        answer->click();
+        settle();
+        if (!replace) {
+            EXPECT_EQ(entriesOf(out.path()), (QStringList{QStringLiteral("p0.jpg"), QStringLiteral("p2.jpg")}));
+            EXPECT_EQ(readFile(target(QStringLiteral("p0.jpg"))), QByteArray("old"));
+            EXPECT_TRUE(controller.reports.empty());
+        } else {
+            EXPECT_EQ(entriesOf(out.path()).size(), 3);
+            for (const QString &name : {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2")})
+                EXPECT_FALSE(decode(readFile(target(name + QStringLiteral(".jpg")))).isNull()) << name.toStdString();
+        }
+    }
+}
+
+TEST_F(Saving, AFolderNamedLikeATargetStopsTheWholeExportSilently)
+{
+    open({QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2")}, {0, 1, 2});
+    UserDefaults::setExportFormat(QByteArrayLiteral("jpeg"));
+    ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("p1.jpg")));
+    ASSERT_TRUE(QFile::link(out.path() + QStringLiteral("/p1.jpg"), out.path() + QStringLiteral("/p2.jpg")));
+    controller.exportSelection();
+    ASSERT_TRUE(confirmPanel(out.path()));
+    settle();
+    EXPECT_FALSE(alert());
+    EXPECT_EQ(entriesOf(out.path()), (QStringList{QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg")}));
+    EXPECT_TRUE(QDir(out.path() + QStringLiteral("/p1.jpg")).isEmpty());
+    EXPECT_TRUE(controller.reports.empty());
+}
+
+TEST_F(Saving, TwoPhotosWithTheSameNameWriteOneFileHoldingTheLater)
+{
+    open({QStringLiteral("twin"), QStringLiteral("twin")}, {0, 1});
+    UserDefaults::setExportFormat(QByteArrayLiteral("png"));
+    controller.exportSelection();
+    ASSERT_TRUE(confirmPanel(out.path()));
+    EXPECT_FALSE(alert());
+    EXPECT_EQ(entriesOf(out.path()), QStringList{QStringLiteral("twin.png")});
+    EXPECT_EQ(decode(readFile(target(QStringLiteral("twin.png")))).size(), controller.photoAtRow(1)->imageSize());
+    EXPECT_NE(controller.photoAtRow(0)->imageSize(), controller.photoAtRow(1)->imageSize());
+}
+
+TEST_F(Saving, NamesNeverLeadOutOfTheChosenFolder)
+{
+    open({QStringLiteral("../up"), QStringLiteral("a/b"), QStringLiteral("..")}, {0, 1, 2});
+    UserDefaults::setExportFormat(QByteArrayLiteral("png"));
+    const QString inner = out.path() + QStringLiteral("/inner");
+    ASSERT_TRUE(QDir().mkdir(inner));
+    controller.exportSelection();
+    ASSERT_TRUE(confirmPanel(inner));
+    EXPECT_EQ(entriesOf(out.path()), QStringList{QStringLiteral("inner")});
+    EXPECT_EQ(entriesOf(inner), (QStringList{QStringLiteral("_._up.png"), QStringLiteral("_.png"), QStringLiteral("a_b.png")}));
+
+    // The save panel proposes the safe name too.
+    selectRows(controller, {rowNamed(QStringLiteral("a/b"))});
+    controller.exportSelection();
+    ASSERT_TRUE(controller.currentSavePanel());
+    EXPECT_EQ(QFileInfo(controller.currentSavePanel()->chosenPath()).fileName(), QStringLiteral("a_b.png"));
+    controller.currentSavePanel()->reject();
+}
+
+TEST_F(Saving, NothingIsWrittenIntoTheHotSyncFolders)
+{
+    open({QStringLiteral("p0"), QStringLiteral("p1")}, {0, 1});
+    const QString userFolder = root.userFolder(QStringLiteral("Ben"));
+    const QStringList before = entriesOf(userFolder);
+    for (const QString &folder : {userFolder, root.path(), userFolder + QStringLiteral("/Backups")}) {
+        controller.exportSelection();
+        ASSERT_TRUE(confirmPanel(folder));
+        settle();
+        auto *refusal = controller.window()->findChild<QMessageBox *>(QStringLiteral("hotSyncFolderAlert"));
+        ASSERT_TRUE(refusal) << folder.toStdString();
+        refusal->close();
+        settle();
+    }
+    EXPECT_EQ(entriesOf(userFolder), before);
+    EXPECT_EQ(entriesOf(root.path()), QStringList{QStringLiteral("Ben")});
+    EXPECT_TRUE(controller.reports.empty());
+
+    selectRows(controller, {0});
+    controller.exportSelection();
+    ASSERT_TRUE(confirmPanel(userFolder + QStringLiteral("/saved")));
+    settle();
+    EXPECT_EQ(entriesOf(userFolder), before);
+}
+
+} // namespace

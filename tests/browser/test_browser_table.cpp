@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "browser/UserDefaults.h"
+#include "browser/PhotoImageView.h"
+#include "browser/PhotosTableDelegate.h"
+#include "browser/SavePanel.h"
+#include "tests/browser/ExportFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <memory>
+
+using namespace pictarn;
+using namespace pictarn::testing;
+
+namespace {
+
+QStringList titles(const QMenu &menu)
+{
+    QStringList list;
+    for (const QAction *action : menu.actions())
+        list.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return list;
+}
+
+// Counts what the table reports and hands out a drag of its own.
+class CountingDelegate : public PhotosTableDelegate
+{
+public:
+    QMenu *contextualMenuForTableColumn(PhotosTableView *, int column, int row, QContextMenuEvent *) override
+    {
+        asked.append({column, row});
+        return new QMenu;
+    }
+    void tableViewSelectionChanged() override { ++changes; }
+    QMimeData *writeRowsToMimeData(const QList<int> &rows) override
+    {
+        dragRows = rows;
+        if (!drags)
+            return nullptr;
+        auto *data = new QMimeData;
+        data->setText(QStringLiteral("rows"));
+        return data;
+    }
+    QList<std::pair<int, int>> asked;
+    QList<int> dragRows;
+    int changes = 0;
+    bool drags = true;
+};
+
+// A table that records the drag it would run.
+class RecordingTable : public PhotosTableView
+{
+public:
+    using PhotosTableView::startDrag;
+    int drags = 0;
+    Qt::DropActions actions;
+    QStringList formats;
+
+protected:
+    Qt::DropAction runDrag(QDrag *drag, Qt::DropActions allowed) override
+    {
+        ++drags;
+        actions = allowed;
+        formats = drag->mimeData()->formats();
+        return Qt::CopyAction;
+    }
+};
+
+class Table : public ExportTest
+{
+protected:
+    void open(int photos)
+    {
+        QStringList names;
+        for (int i = 0; i < photos; ++i)
+            names.append(QStringLiteral("p%1").arg(i));
+        addLibraryUser(QStringLiteral("Ben"), names);
+        controller.window()->resize(900, 600);
+        controller.window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+        controller.windowDidLoad();
+    }
+    PhotosTableView *table() { return controller.photosList(); }
+    QPoint centreOf(int row) { return table()->visualRect(table()->model()->index(row, 0)).center(); }
+    std::unique_ptr<QMenu> rightClick(const QPoint &where)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, where, table()->viewport()->mapToGlobal(where));
+        return std::unique_ptr<QMenu>(table()->menuForEvent(&event));
+    }
+
+    MainWindowController controller;
+};
+
+TEST_F(Table, ContextualMenuItemsAndSortMarks)
+{
+    open(2);
+    struct Case {
+        qint64 sortOrder;
+        bool dateMarked, nameMarked;
+    };
+    const std::vector<Case> cases = {{0, true, false}, {1, false, true}, {5, false, false}, {-1, false, false}};
+    for (const Case &c : cases) {
+        UserDefaults::setValue(UserDefaults::PhotoSortOrder, c.sortOrder);
+        const std::unique_ptr<QMenu> menu(controller.contextualMenuForTableColumn(table(), 0, 0, nullptr));
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("Contextual"));
+        EXPECT_EQ(titles(*menu), (QStringList{QStringLiteral("Copy"), QStringLiteral("Save As…"), QStringLiteral("-"),
+                                              QStringLiteral("Sort By")}));
+        for (QAction *action : menu->actions()) {
+            EXPECT_TRUE(action->isEnabled()); // even with nothing selected
+            EXPECT_TRUE(action->shortcut().isEmpty());
+        }
+        QMenu *sort = menu->actions().at(3)->menu();
+        ASSERT_TRUE(sort);
+        EXPECT_EQ(sort->objectName(), QStringLiteral("SortOrder"));
+        EXPECT_EQ(titles(*sort), (QStringList{QStringLiteral("Capture Date"), QStringLiteral("Image Name")}));
+        EXPECT_EQ(sort->actions().at(0)->data().toInt(), 0);
+        EXPECT_EQ(sort->actions().at(1)->data().toInt(), 1);
+        EXPECT_EQ(sort->actions().at(0)->isChecked(), c.dateMarked) << c.sortOrder;
+        EXPECT_EQ(sort->actions().at(1)->isChecked(), c.nameMarked) << c.sortOrder;
+    }
+}
+
+TEST_F(Table, SortItemsChangeTheSortKey)
+{
+    open(3);
+    const std::unique_ptr<QMenu> menu(controller.contextualMenuForTableColumn(table(), 0, 0, nullptr));
+    menu->actions().at(3)->menu()->actions().at(1)->trigger();
+    EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrder), 1);
+    EXPECT_EQ(controller.photoAtRow(0)->imageName(), QStringLiteral("p2")); // Z to A
+}
+
+TEST_F(Table, RightClickOnAnUnselectedRowSelectsItAlone)
+{
+    open(4);
+    selectRows(controller, {0, 1});
+    QTest::mousePress(table()->viewport(), Qt::RightButton, {}, centreOf(3));
+    EXPECT_EQ(controller.selectedRows(), (QList<int>{0, 1})); // the menu decides, not the press
+    const std::unique_ptr<QMenu> menu = rightClick(centreOf(3));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(controller.selectedRows(), QList<int>{3});
+    EXPECT_EQ(controller.imageView()->photo(), controller.photoAtRow(3));
+
+    // Copy then acts on that row.
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(decode(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/tiff"))).size(),
+              controller.photoAtRow(3)->imageSize());
+}
+
+TEST_F(Table, RightClickOnASelectedRowKeepsTheSelectionAndSaveAsExportsIt)
+{
+    open(4);
+    selectRows(controller, {0, 2, 3});
+    const std::unique_ptr<QMenu> menu = rightClick(centreOf(2));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(controller.selectedRows(), (QList<int>{0, 2, 3}));
+    menu->actions().at(1)->trigger();
+    ASSERT_TRUE(controller.currentSavePanel());
+    EXPECT_EQ(controller.currentSavePanel()->kind(), SavePanel::ChooseFolder);
+    controller.currentSavePanel()->reject();
+}
+
+TEST_F(Table, RightClickBesideTheRowsShowsNoMenu)
+{
+    open(2);
+    selectRows(controller, {1});
+    const QPoint below(20, table()->viewport()->height() - 3);
+    ASSERT_LT(table()->rowAt(below.y()), 0);
+    QTest::mousePress(table()->viewport(), Qt::RightButton, {}, below);
+    EXPECT_FALSE(rightClick(below));
+    EXPECT_EQ(controller.selectedRows(), QList<int>{1});
+}
+
+TEST_F(Table, EveryKeyAndSelectAllReportTheSelection)
+{
+    QStandardItemModel model(4, 1);
+    PhotosTableView view;
+    CountingDelegate delegate;
+    view.setModel(&model);
+    view.setTableDelegate(&delegate);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setCurrentIndex(model.index(0, 0));
+    const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_A, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier},
+        {Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_C, Qt::ControlModifier}};
+    int expected = 0;
+    for (const auto &[key, modifiers] : keys) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&view, &press);
+        EXPECT_EQ(delegate.changes, ++expected) << key;
+        if (key == Qt::Key_Down) {
+            EXPECT_EQ(view.currentIndex().row(), 1); // the table handled the key first
+        }
+    }
+    view.selectAll();
+    EXPECT_EQ(delegate.changes, ++expected);
+    EXPECT_EQ(view.selectionModel()->selectedRows().size(), 4);
+}
+
+TEST_F(Table, CopyKeyInTheTableCopiesThePhotoNotItsText)
+{
+    open(2);
+    selectRows(controller, {1});
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QApplication::setActiveWindow(controller.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller.window()));
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_NE(data->text(), controller.photoAtRow(1)->imageListName());
+    EXPECT_EQ(decode(data->data(QStringLiteral("image/tiff"))).size(), controller.photoAtRow(1)->imageSize());
+}
+
+TEST_F(Table, RowDragsLeaveTheProgramAsCopiesOnly)
+{
+    QStandardItemModel model(3, 1);
+    RecordingTable view;
+    CountingDelegate delegate;
+    view.setModel(&model);
+    view.setTableDelegate(&delegate);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(view.dragEnabled());
+    EXPECT_EQ(view.draggingSourceOperationMaskForLocal(false), Qt::CopyAction);
+    EXPECT_EQ(view.draggingSourceOperationMaskForLocal(true), model.supportedDragActions());
+
+    view.selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.startDrag(Qt::CopyAction | Qt::MoveAction);
+    EXPECT_EQ(delegate.dragRows, (QList<int>{0, 2}));
+    EXPECT_EQ(view.drags, 1);
+    EXPECT_EQ(view.actions, Qt::CopyAction);
+    EXPECT_EQ(view.formats, QStringList{QStringLiteral("text/plain")});
+
+    delegate.drags = false;
+    view.startDrag(Qt::CopyAction);
+    EXPECT_EQ(view.drags, 1); // no data, no drag
+}
+
+} // namespace

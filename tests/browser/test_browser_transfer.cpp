@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "browser/AppController.h"
+#include "export/PhotoCopies.h"
+#include "browser/PhotoImageView.h"
+#include "export/TransferTypes.h"
+#include "records/PalmText.h"
+#include "tests/browser/ExportFixture.h"
+#include "tests/testutils/TiffInspection.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDrag>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using namespace pictarn;
+using namespace pictarn::testing;
+
+namespace {
+
+QStringList localPaths(const QMimeData &data)
+{
+    QStringList paths;
+    for (const QUrl &url : data.urls())
+        paths.append(url.toLocalFile());
+    return paths;
+}
+
+// Stands in for the desktop's image viewer.
+class ViewerStandIn : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// A preview that records the drag it would run.
+class RecordingImageView : public PhotoImageView
+{
+public:
+    int drags = 0;
+    QStringList formats;
+    Qt::DropActions actions;
+    QPoint hotSpot;
+    QSize pixmapSize;
+
+protected:
+    Qt::DropAction runDrag(QDrag *drag, Qt::DropActions allowed) override
+    {
+        ++drags;
+        formats = drag->mimeData()->formats();
+        actions = allowed;
+        hotSpot = drag->hotSpot();
+        pixmapSize = drag->pixmap().size();
+        return Qt::CopyAction;
+    }
+};
+
+class Transfer : public ExportTest
+{
+protected:
+    void open()
+    {
+        controller.window()->show();
+        controller.windowDidLoad();
+    }
+    int rowNamed(const QString &name)
+    {
+        for (int row = 0; controller.photoAtRow(row); ++row)
+            if (controller.photoAtRow(row)->imageName() == name)
+                return row;
+        return -1;
+    }
+    QString copyPath(const QString &name) const { return userTemporaryFolder(controller) + QLatin1Char('/') + name; }
+
+    MainWindowController controller;
+};
+
+TEST_F(Transfer, CopyPutsTheLastSelectedPhotoOnTheClipboardAsTIFF)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2")});
+    open();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    controller.copy();
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+    EXPECT_FALSE(controller.copyAction()->isEnabled());
+
+    selectRows(controller, {2, 0});
+    EXPECT_TRUE(controller.copyAction()->isEnabled());
+    controller.copyAction()->trigger();
+    const QMimeData *data = clipboard->mimeData();
+    ASSERT_TRUE(data);
+    ASSERT_FALSE(data->formats().isEmpty());
+    EXPECT_EQ(data->formats().first(), TIFFMimeType);
+    const QByteArray tiff = data->data(TIFFMimeType);
+    EXPECT_EQ(tiffCompression(tiff), 1);
+    const QImage decoded = decode(tiff);
+    EXPECT_EQ(decoded.size(), controller.photoAtRow(0)->imageSize());
+    EXPECT_NE(decoded.size(), controller.photoAtRow(2)->imageSize());
+    ASSERT_TRUE(data->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), decoded.size());
+}
+
+TEST_F(Transfer, ServicesAreOfferedOnlyTIFFWithoutAReturnTypeAndASelection)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1")});
+    open();
+    const QString tiff = AppController::servicesSendTypes().value(0);
+    EXPECT_EQ(controller.validRequestorForSendType(tiff, QString()), nullptr);
+    EXPECT_FALSE(controller.openInImageViewerAction()->isEnabled());
+    selectRows(controller, {1});
+    EXPECT_EQ(controller.validRequestorForSendType(tiff, QString()), &controller);
+    EXPECT_EQ(controller.validRequestorForSendType(tiff, tiff), nullptr);
+    EXPECT_EQ(controller.validRequestorForSendType(QStringLiteral("text/plain"), QString()), nullptr);
+    EXPECT_TRUE(controller.openInImageViewerAction()->isEnabled());
+
+    QMimeData pasteboard;
+    pasteboard.setText(QStringLiteral("untouched"));
+    EXPECT_FALSE(controller.writeSelectionToPasteboard(&pasteboard, {QStringLiteral("text/plain")}));
+    EXPECT_EQ(pasteboard.formats(), QStringList{QStringLiteral("text/plain")});
+    EXPECT_TRUE(controller.writeSelectionToPasteboard(&pasteboard, {QStringLiteral("text/plain"), tiff}));
+    EXPECT_EQ(decode(pasteboard.data(tiff)).size(), controller.photoAtRow(1)->imageSize());
+    EXPECT_FALSE(pasteboard.hasText());
+}
+
+TEST_F(Transfer, OpenInImageViewerHandsOverATIFFCopyInThePrivateFolder)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a/b")});
+    open();
+    ViewerStandIn viewer;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    EXPECT_FALSE(controller.openSelectionInImageViewer());
+    selectRows(controller, {0});
+    controller.openInImageViewerAction()->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(viewer.opened.size(), 1);
+    const QString path = viewer.opened.first().toLocalFile();
+    EXPECT_EQ(path, copyPath(QStringLiteral("a_b.tiff")));
+    EXPECT_EQ(decode(readFile(path)).size(), controller.photoAtRow(0)->imageSize());
+    EXPECT_EQ(tiffCompression(readFile(path)), 1);
+}
+
+TEST_F(Transfer, RowDragsCarryOwnFilesAndDatedJPEGCopies)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1")});
+    addFileUser(QStringLiteral("Ben"), {QStringLiteral("plain.png")});
+    open();
+    ASSERT_EQ(controller.photosList()->model()->rowCount(), 3);
+    controller.photosList()->selectAll();
+    const std::unique_ptr<QMimeData> data(controller.writeRowsToMimeData({}));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), QStringList{FileListMimeType});
+    const QStringList paths = localPaths(*data);
+    ASSERT_EQ(paths.size(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const CachedPhotoPtr photo = controller.photoAtRow(row);
+        if (photo->imageName() == QStringLiteral("plain.png")) {
+            EXPECT_EQ(paths[row], photo->imageFilePath());
+            continue;
+        }
+        const QString copy = copyPath(photo->imageName() + QStringLiteral(".jpg"));
+        EXPECT_EQ(paths[row], copy);
+        EXPECT_EQ(readFile(copy), photo->jpegData().value());
+        EXPECT_EQ(QFileInfo(copy).lastModified().toSecsSinceEpoch(),
+                  qint64(photo->captureTime()) - PalmEpochOffset - QDateTime::currentDateTime().offsetFromUtc());
+    }
+    // Nothing was written beside the photos.
+    EXPECT_EQ(entriesOf(root.userFolder(QStringLiteral("Ben")) + QStringLiteral("/Photos")),
+              QStringList{QStringLiteral("plain.png")});
+}
+
+TEST_F(Transfer, SameNamesShareOneCopyAndNoSelectionStartsNoDrag)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("twin"), QStringLiteral("twin")});
+    open();
+    EXPECT_EQ(controller.writeRowsToMimeData({0, 1}), nullptr);
+    selectRows(controller, {0, 1});
+    const QStringList paths = controller.copySelectionToTemporaryFolder();
+    EXPECT_EQ(paths, (QStringList{copyPath(QStringLiteral("twin.jpg")), copyPath(QStringLiteral("twin.jpg"))}));
+    EXPECT_EQ(readFile(paths.first()), controller.photoAtRow(1)->jpegData().value());
+}
+
+TEST_F(Transfer, APlantedLinkWhereACopyBelongsIsRemovedNotFollowed)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0")});
+    open();
+    selectRows(controller, {0});
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.jpg"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    ASSERT_TRUE(QDir().mkpath(userTemporaryFolder(controller)));
+    ASSERT_TRUE(QFile::link(victim, copyPath(QStringLiteral("p0.jpg"))));
+    EXPECT_EQ(controller.copySelectionToTemporaryFolder(), QStringList{copyPath(QStringLiteral("p0.jpg"))});
+    EXPECT_FALSE(QFileInfo(copyPath(QStringLiteral("p0.jpg"))).isSymLink());
+    EXPECT_EQ(readFile(victim), QByteArray("keep me"));
+    EXPECT_EQ(readFile(copyPath(QStringLiteral("p0.jpg"))), controller.photoAtRow(0)->jpegData().value());
+}
+
+TEST_F(Transfer, WithoutAPrivateFolderOnlyOwnFilesAreDragged)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0")});
+    addFileUser(QStringLiteral("Ben"), {QStringLiteral("plain.png")});
+    open();
+    qunsetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir homeParent;
+    const QString notAFolder = homeParent.filePath(QStringLiteral("file"));
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    qputenv("HOME", QFile::encodeName(notAFolder));
+    controller.photosList()->selectAll();
+    EXPECT_EQ(controller.copySelectionToTemporaryFolder(),
+              QStringList{controller.photoAtRow(rowNamed(QStringLiteral("plain.png")))->imageFilePath()});
+    selectRows(controller, {rowNamed(QStringLiteral("p0"))});
+    EXPECT_EQ(controller.writeRowsToMimeData({}), nullptr);
+}
+
+TEST_F(Transfer, PreviewDragCarriesTIFFJPEGAndTheCopyInThisOrder)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1")});
+    open();
+    PhotoImageView *preview = controller.imageView();
+    EXPECT_EQ(preview->dragMimeData(), nullptr);
+    selectRows(controller, {1});
+    const CachedPhotoPtr photo = controller.photoAtRow(1);
+    ASSERT_EQ(preview->photo(), photo);
+    const std::unique_ptr<QMimeData> data(preview->dragMimeData());
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), (QStringList{TIFFMimeType, JPEGMimeType, FileListMimeType}));
+    EXPECT_EQ(decode(data->data(TIFFMimeType)).size(), photo->imageSize());
+    EXPECT_EQ(tiffCompression(data->data(TIFFMimeType)), 1);
+    EXPECT_EQ(data->data(JPEGMimeType), photo->jpegData().value());
+    const QString copy = copyPath(photo->imageName() + QStringLiteral(".jpg"));
+    EXPECT_EQ(localPaths(*data), QStringList{copy});
+    EXPECT_EQ(readFile(copy), photo->jpegData().value());
+    EXPECT_EQ(QFileInfo(copy).lastModified(), copyModificationDate(photo->captureTime()));
+    EXPECT_EQ(PhotoImageView::draggingSourceOperationMaskForLocal(true), Qt::CopyAction);
+    EXPECT_EQ(PhotoImageView::draggingSourceOperationMaskForLocal(false), Qt::CopyAction);
+
+    // Without a private folder: the image data and the JPEG bytes, no file.
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("HOME", "/dev/null");
+    const std::unique_ptr<QMimeData> noFile(preview->dragMimeData());
+    EXPECT_EQ(noFile->formats(), (QStringList{TIFFMimeType, JPEGMimeType}));
+}
+
+TEST_F(Transfer, PreviewDragStartsOnThePressWithTheThumbnailCentred)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0")});
+    open();
+    RecordingImageView view;
+    view.resize(200, 150);
+    view.setController(&controller);
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 40));
+    EXPECT_EQ(view.drags, 0); // an empty preview does nothing
+
+    const CachedPhotoPtr photo = controller.photoAtRow(0);
+    view.setImage(photo->image());
+    view.setPhoto(photo);
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 40));
+    EXPECT_EQ(view.drags, 1);
+    EXPECT_EQ(view.actions, Qt::CopyAction);
+    EXPECT_EQ(view.formats, (QStringList{TIFFMimeType, JPEGMimeType, FileListMimeType}));
+    EXPECT_EQ(view.pixmapSize, photo->thumbnail().size());
+    EXPECT_EQ(view.hotSpot, QPoint(photo->thumbnail().width() / 2, photo->thumbnail().height() / 2));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(50, 40));
+}
+
+} // namespace
+
+#include "test_browser_transfer.moc"
