@@ -270,8 +270,9 @@ void collectImageFiles(const QString &path, QStringList &categoryNames, std::vec
 }
 
 struct FileResult {
-    bool failed = false;
+    std::optional<QString> failure;
     CachedPhotoPtr photo;
+    PhotoLog log;
 };
 
 } // namespace
@@ -284,15 +285,22 @@ int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &cate
     const std::function<FileResult(int)> work = [&](int i) {
         FileResult result;
         try {
-            result.photo = CachedPhoto::fromImageFile(tasks[size_t(i)].path, tasks[size_t(i)].category);
+            result.photo = CachedPhoto::fromImageFile(tasks[size_t(i)].path, tasks[size_t(i)].category, &result.log);
+        } catch (const std::exception &error) {
+            result.failure = failureText(error);
         } catch (...) {
-            result.failed = true; // a file that fails this way is skipped without a count
+            result.failure = QStringLiteral("unknown failure");
         }
         return result;
     };
     const std::function<void(int, FileResult &)> commit = [&](int, FileResult &result) {
-        if (result.failed)
+        flushLog(result.log);
+        if (result.failure) {
+            // A file that fails this way is skipped without a count, but never silently.
+            qCWarning(lcPictarn).noquote()
+                << QStringLiteral("Exception raised while loading a photo in the cache: %1").arg(*result.failure);
             return;
+        }
         if (!result.photo || result.photo->invalid())
             ++invalid;
         else
