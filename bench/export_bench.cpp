@@ -12,6 +12,7 @@
 // and writes the note into EXIF. --to writes into FOLDER (default: a temporary folder).
 
 #include "bench/JpegReference.h"
+#include "bench/SampleStore.h"
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoCache.h"
 #include "export/ExportFolder.h"
@@ -97,23 +98,6 @@ std::vector<tools::SamplePhoto> makePhotos(const Options &options)
     return photos;
 }
 
-bool writeStore(const QString &user, const QString &store, const std::vector<tools::SamplePhoto> &photos)
-{
-    const QStringList categories = {QStringLiteral("Unfiled"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-    if (store == QLatin1String("photosdb"))
-        return tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, categories, photos);
-    if (store == QLatin1String("files")) {
-        QDir().mkpath(user + QStringLiteral("/Photos"));
-        for (const tools::SamplePhoto &photo : photos) {
-            QFile file(user + QStringLiteral("/Photos/") + photo.name);
-            if (!file.open(QIODevice::WriteOnly) || file.write(photo.stream) != photo.stream.size())
-                return false;
-        }
-        return true;
-    }
-    return tools::writeImageLibrary(user + QStringLiteral("/Backups"), categories, photos);
-}
-
 // Seconds to export every photo into a new folder under `parent`; -1 when a photo failed.
 double exportOnce(const PhotoList &photos, const ExportFormat &format, const QString &parent, int round,
                   int jobs)
@@ -156,7 +140,7 @@ int main(int argc, char *argv[])
     std::vector<QByteArray> streams;
     {
         const std::vector<tools::SamplePhoto> photos = makePhotos(options);
-        if (!writeStore(user, options.store, photos)) {
+        if (!bench::writeSampleStore(user, options.store, photos)) {
             std::fprintf(stderr, "export_bench: could not write the sample user\n");
             return 1;
         }
