@@ -69,14 +69,22 @@ ExifDataPtr freshExif()
 
 void setAscii(ExifData *data, ExifIfd ifd, ExifTag tag, const QByteArray &text)
 {
-    ExifEntry *entry = exif_content_get_entry(data->ifd[ifd], tag);
+    ExifContent *content = data->ifd[ifd];
+    if (!content)
+        return;
+    ExifEntry *entry = exif_content_get_entry(content, tag);
     if (!entry) {
         entry = exif_entry_new();
         if (!entry)
             return;
-        exif_content_add_entry(data->ifd[ifd], entry);
-        exif_entry_initialize(entry, tag);
-        exif_entry_unref(entry);
+        // The tag before the entry goes in: libexif refuses a second entry of one tag, and a
+        // damaged segment can hold an entry of tag 0.
+        entry->tag = tag;
+        exif_content_add_entry(content, entry);
+        const bool added = entry->parent == content;
+        exif_entry_unref(entry); // the content holds it now, if it took it
+        if (!added)
+            return;
     }
     // ASCII with its terminating zero: 20 bytes for a date.
     void *copy = std::malloc(size_t(text.size()) + 1);

@@ -94,7 +94,7 @@ TEST(ExifDates, TheNoteBecomesTheImageDescription)
 TEST(ExifDates, AnExistingSegmentKeepsItsPlaceAndItsOtherTags)
 {
     const QByteArray jpeg = makeJpeg(40, 30);
-    const QByteArray icc = segment(0xE2, QByteArray("ICC_PROFILE\0 made-up profile", 29));
+    const QByteArray icc = segment(0xE2, QByteArray("ICC_PROFILE\0", 12) + " made-up profile");
     const QByteArray comment = segment(0xFE, QByteArray("a comment"));
     const QByteArray first = withExifCaptureDates(jpeg.left(2) + icc + jpeg.mid(2), Capture, QStringLiteral("first"));
     const QByteArray withOthers = first.left(first.size() - jpeg.size() + 2) + comment + first.right(jpeg.size() - 2);
@@ -112,7 +112,7 @@ TEST(ExifDates, AnExistingSegmentKeepsItsPlaceAndItsOtherTags)
 TEST(ExifDates, AnUnreadableSegmentIsReplacedByAFreshOne)
 {
     const QByteArray jpeg = makeJpeg(40, 30);
-    const QByteArray broken = jpeg.left(2) + segment(0xE1, QByteArray("Exif\0\0not a TIFF header at all", 32)) + jpeg.mid(2);
+    const QByteArray broken = jpeg.left(2) + segment(0xE1, QByteArray("Exif\0\0", 6) + "not a TIFF header at all") + jpeg.mid(2);
     const QByteArray dated = withExifCaptureDates(broken, Capture, QStringLiteral("note"));
     EXPECT_EQ(readExifDates(dated).dateTimeDigitized, QByteArray("2005:05:27 00:53:20"));
     EXPECT_EQ(readExifImageDescription(dated), QStringLiteral("note"));
@@ -120,6 +120,20 @@ TEST(ExifDates, AnUnreadableSegmentIsReplacedByAFreshOne)
     EXPECT_FALSE(dated.contains("not a TIFF header"));
     EXPECT_EQ(withoutExif(dated), jpeg);
     EXPECT_EQ(decodedSize(dated), QSize(40, 30));
+}
+
+TEST(ExifDates, ASegmentWithAnEntryOfTagZeroStillTakesTheDates)
+{
+    // IFD0 holds one ASCII entry of tag 0, which libexif keeps as an unknown tag.
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff.append(QByteArray("\x01\0" "\0\0" "\x02\0" "\x04\0\0\0" "abc\0" "\0\0\0\0", 18));
+    const QByteArray jpeg = makeJpeg(40, 30);
+    const QByteArray withTagZero = jpeg.left(2) + segment(0xE1, QByteArray("Exif\0\0", 6) + tiff) + jpeg.mid(2);
+    const QByteArray dated = withExifCaptureDates(withTagZero, Capture, QStringLiteral("note"));
+    EXPECT_EQ(readExifDates(dated).dateTime, QByteArray("2005:05:27 00:53:20"));
+    EXPECT_EQ(readExifDates(dated).dateTimeOriginal, QByteArray("2005:05:27 00:53:20"));
+    EXPECT_EQ(readExifImageDescription(dated), QStringLiteral("note"));
+    EXPECT_EQ(withoutExif(dated), jpeg);
 }
 
 } // namespace
