@@ -4,6 +4,7 @@
 
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoCache.h"
+#include "cache/PhotoOrder.h"
 #include "cache/PhotoStorage.h"
 #include "cli/ExportCommand.h"
 #include "cli/PhotoListing.h"
@@ -130,9 +131,7 @@ struct LoadedPhotos {
 
 // How the photos of a user are loaded: checked once for all the users a command reads.
 struct LoadOptions {
-    bool byName = false;
-    bool ascending = false;
-    std::optional<QString> category;
+    PhotoOrder order;
     int jobs = 1;
 };
 
@@ -150,10 +149,10 @@ std::optional<LoadOptions> loadOptions(const QCommandLineParser &parser)
         err() << "pictarn-cli: --jobs takes a number of 1 or more\n";
         return std::nullopt;
     }
-    options.byName = sortKey == QLatin1String("name");
-    options.ascending = parser.isSet(QStringLiteral("ascending"));
     if (parser.isSet(QStringLiteral("category")))
-        options.category = parser.value(QStringLiteral("category"));
+        options.order.category = parser.value(QStringLiteral("category"));
+    options.order.key = sortKey == QLatin1String("name") ? SortKey::Name : SortKey::CaptureDate;
+    options.order.direction = parser.isSet(QStringLiteral("ascending")) ? Qt::AscendingOrder : Qt::DescendingOrder;
     return options;
 }
 
@@ -169,17 +168,8 @@ LoadedPhotos loadUserPhotos(const HSManager &manager, const User &user, const Lo
         loaded.invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
     progress.hideCacheProgress();
 
-    PhotoList &photos = loaded.photos;
-    if (cache.cachedPhotos()) {
-        for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
-            if (!options.category || photo->category() == *options.category)
-                photos.push_back(photo);
-    }
-    std::stable_sort(photos.begin(), photos.end(), [&](const CachedPhotoPtr &a, const CachedPhotoPtr &b) {
-        if (options.byName)
-            return (options.ascending ? a->compareByCaptureNameAscending(*b) : a->compareByCaptureNameDescending(*b)) < 0;
-        return (options.ascending ? a->compareByCaptureDateAscending(*b) : a->compareByCaptureDateDescending(*b)) < 0;
-    });
+    if (cache.cachedPhotos())
+        loaded.photos = orderedPhotos(*cache.cachedPhotos(), options.order);
     return loaded;
 }
 

@@ -375,20 +375,6 @@ std::optional<QByteArray> CachedPhoto::jpegData()
     }
 }
 
-int CachedPhoto::compareByCaptureDateDescending(const CachedPhoto &other) const
-{
-    if (other.m_captureTime < m_captureTime)
-        return -1;
-    if (other.m_captureTime > m_captureTime)
-        return 1;
-    return 0;
-}
-
-int CachedPhoto::compareByCaptureDateAscending(const CachedPhoto &other) const
-{
-    return -compareByCaptureDateDescending(other);
-}
-
 void CachedPhoto::setImageName(QString name)
 {
     m_imageName = std::move(name);
@@ -400,17 +386,6 @@ void CachedPhoto::readTrailer()
 {
     if (m_jpegData)
         m_note = noteFromStream(*m_jpegData);
-}
-
-int CachedPhoto::compareByCaptureNameAscending(const CachedPhoto &other) const
-{
-    const int result = m_foldedName.compare(other.m_foldedName, Qt::CaseSensitive);
-    return result < 0 ? -1 : (result > 0 ? 1 : 0);
-}
-
-int CachedPhoto::compareByCaptureNameDescending(const CachedPhoto &other) const
-{
-    return -compareByCaptureNameAscending(other);
 }
 
 QString CachedPhoto::description() const
