@@ -46,6 +46,8 @@ namespace {
 
 constexpr int ExitUsage = 2;
 constexpr int ExitNotFound = 3;
+// A user's folder, a store or a folder of photos exists but could not be read as a whole.
+constexpr int ExitUnreadable = 1;
 
 QTextStream &out()
 {
@@ -77,10 +79,15 @@ QList<User> hotsyncUsers(const HSManager &manager)
     return users;
 }
 
+// A user by the name `users` shows (in either Unicode normalisation) or by user ID.
 std::optional<User> findUser(const QList<User> &users, const QString &nameOrID)
 {
     for (const User &user : users)
         if (user.name == nameOrID)
+            return user;
+    const QString composed = nameOrID.normalized(QString::NormalizationForm_C);
+    for (const User &user : users)
+        if (user.name.normalized(QString::NormalizationForm_C) == composed)
             return user;
     bool isNumber = false;
     const quint32 id = nameOrID.toUInt(&isNumber);
@@ -100,6 +107,19 @@ QString field(QString text)
     return terminalText(text);
 }
 
+// What exists but could not be read as a whole, one line each on the error stream.
+void reportUnreadable(const QStringList &unreadable)
+{
+    for (const QString &text : unreadable)
+        err() << "pictarn-cli: cannot read " << terminalText(text) << '\n';
+}
+
+QString usersRoot()
+{
+    const QString root = pathFromBytes(qgetenv("PICTARN_HOTSYNC_ROOT"));
+    return root.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents/Palm/Users") : root;
+}
+
 // One JSON document: the listing as an array of objects.
 void writeJson(const QJsonArray &array)
 {
@@ -109,17 +129,29 @@ void writeJson(const QJsonArray &array)
 
 int runUsers(const HSManager &manager, bool json)
 {
+    const QString root = usersRoot();
+    if (pathKind(root) != PathKind::Missing && !isReadableFolder(root)) {
+        reportUnreadable({unreadableFolderText(root)});
+        return ExitUnreadable;
+    }
+    int status = 0;
     QJsonArray users;
     for (const User &user : hotsyncUsers(manager)) {
-        const int count = countPhotosForUser(manager, user.id);
-        if (json)
-            users.append(cli::userJson(user.id, user.name, count));
-        else
+        QStringList unreadable;
+        const quint32 count = countPhotosForUser(manager, user.id, &unreadable);
+        if (json) {
+            users.append(cli::userJson(user.id, user.name, int(count)));
+        } else {
             out() << user.id << '\t' << field(user.name) << '\t' << count << '\n';
+            out().flush();
+        }
+        reportUnreadable(unreadable);
+        if (!unreadable.isEmpty())
+            status = ExitUnreadable;
     }
     if (json)
         writeJson(users);
-    return 0;
+    return status;
 }
 
 // The user's photos of the chosen category, built into a cache and sorted as asked.
@@ -127,6 +159,7 @@ struct LoadedPhotos {
     int status = 0; // non-zero: the command ends with it
     PhotoList photos;
     int invalid = 0;
+    QStringList unreadable; // what could not be read as a whole
 };
 
 // How the photos of a user are loaded: checked once for all the users a command reads.
@@ -165,8 +198,9 @@ LoadedPhotos loadUserPhotos(const HSManager &manager, const User &user, const Lo
     cache.setJobs(options.jobs);
     cache.clear();
     if (folder && folder->isLocalFile())
-        loaded.invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
+        loaded.invalid = cache.cachePhotosInUserFolder(localPath(*folder));
     progress.hideCacheProgress();
+    loaded.unreadable = cache.unreadable();
 
     if (cache.cachedPhotos())
         loaded.photos = orderedPhotos(*cache.cachedPhotos(), options.order);
@@ -206,8 +240,9 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
         for (const CachedPhotoPtr &photo : photos)
             array.append(cli::photoJson(*photo));
         writeJson(array);
+        reportUnreadable(loaded.unreadable);
         err() << "unreadable photos: " << loaded.invalid << '\n';
-        return 0;
+        return loaded.unreadable.isEmpty() ? 0 : ExitUnreadable;
     }
     out() << "name\tcategory\tcaptured\tsize\twidth\theight\tstore\n";
     for (const CachedPhotoPtr &photo : photos) {
@@ -217,8 +252,9 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
               << std::max(0, size.height()) << '\t' << cli::storeName(photo->store()) << '\n';
     }
     out().flush();
+    reportUnreadable(loaded.unreadable);
     err() << "unreadable photos: " << loaded.invalid << '\n';
-    return 0;
+    return loaded.unreadable.isEmpty() ? 0 : ExitUnreadable;
 }
 
 std::optional<cli::ExportOptions> exportOptions(const QCommandLineParser &parser)
@@ -238,9 +274,7 @@ std::optional<cli::ExportOptions> exportOptions(const QCommandLineParser &parser
     options.dateNames = names == QLatin1String("date");
     options.overwrite = parser.isSet(QStringLiteral("overwrite"));
     options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt() : defaultJobs();
-    options.hotsyncRoot = QString::fromLocal8Bit(qgetenv("PICTARN_HOTSYNC_ROOT"));
-    if (options.hotsyncRoot.isEmpty())
-        options.hotsyncRoot = QDir::homePath() + QStringLiteral("/Documents/Palm/Users");
+    options.hotsyncRoot = usersRoot();
     return options;
 }
 
@@ -264,9 +298,11 @@ int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser
     const QStringList folders = uniqueFileNames(folderNames);
     cli::ExportSummary total;
     int invalid = 0;
+    QStringList unreadable;
     for (qsizetype i = 0; i < users.size(); ++i) {
         const LoadedPhotos loaded = loadUserPhotos(manager, users[i], *load);
         invalid += loaded.invalid;
+        unreadable += loaded.unreadable;
         QString error;
         const std::unique_ptr<ExportFolder> folder = target->folder->subfolder(folders[i], &error);
         cli::ExportSummary summary;
@@ -282,8 +318,9 @@ int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser
     }
     out() << "all users: " << cli::summaryLine(total, target->format->name, target->folder->path()) << '\n';
     out().flush();
+    reportUnreadable(unreadable);
     err() << "unreadable photos: " << invalid << '\n';
-    return total.failed ? 1 : 0;
+    return total.failed || !unreadable.isEmpty() ? ExitUnreadable : 0;
 }
 
 int runExport(const HSManager &manager, const QCommandLineParser &parser)
@@ -298,8 +335,11 @@ int runExport(const HSManager &manager, const QCommandLineParser &parser)
         return loaded.status;
     const int status = cli::exportPhotos(loaded.photos, *options, out(), err());
     out().flush();
+    reportUnreadable(loaded.unreadable);
     err() << "unreadable photos: " << loaded.invalid << '\n';
-    return status == 2 ? ExitUsage : status;
+    if (status == 2)
+        return ExitUsage;
+    return status == 0 && !loaded.unreadable.isEmpty() ? ExitUnreadable : status;
 }
 
 // Everything is written: the process ends without taking apart a cache of thousands of
