@@ -5,6 +5,7 @@
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoOrder.h"
 #include "presentation/DateText.h"
+#include "records/CategoryBlock.h"
 #include "records/Failure.h"
 #include "records/Log.h"
 #include "records/PalmDB.h"
@@ -18,10 +19,6 @@
 namespace pictarn {
 
 namespace {
-
-constexpr int CategoryBlockMinimumSize = 258;
-constexpr int CategoryCount = 16;
-constexpr int CategoryNameSize = 16;
 
 QString failureText(const std::exception &error)
 {
@@ -45,16 +42,6 @@ QString lastPathComponent(const QString &path)
 }
 
 } // namespace
-
-QStringList categoryBlockNames(const QByteArray &appInfo)
-{
-    QStringList names;
-    if (appInfo.size() < CategoryBlockMinimumSize)
-        return names;
-    for (int i = 0; i < CategoryCount; ++i)
-        names.append(StringWithPalmCString(QByteArrayView(appInfo).sliced(2 + CategoryNameSize * i, CategoryNameSize)));
-    return names;
-}
 
 PhotoProperties ownCategoryNames(const QStringList &blockNames)
 {
@@ -92,7 +79,7 @@ int PhotoCache::cachePhotosInUserFolder(const QString &userFolder)
 {
     const DateFormatsSnapshot formats;
     m_categoryNames.clear();
-    const StorageMap map = DetectPhotosStorage(userFolder);
+    const StorageMap map = detectPhotosStorage(userFolder);
     int invalid = 0;
     if (map.contains(ImageLibKey))
         invalid += cachePhotos_imageLib(map.value(ImageLibKey));
@@ -174,48 +161,49 @@ int PhotoCache::loadRecords(const PalmDB &recordDB, const RecordLoader &load)
     return invalid;
 }
 
+int PhotoCache::loadStore(const std::function<int()> &load, const std::function<void()> &onFailure)
+{
+    try {
+        return load();
+    } catch (const std::exception &error) {
+        qCWarning(lcPictarn).noquote()
+            << QStringLiteral("Exception raised during photo caching: %1").arg(failureText(error));
+        if (onFailure)
+            onFailure();
+        return 0;
+    }
+}
+
 int PhotoCache::cachePhotos_imageLib(const QString &folder)
 {
     progress(0, 0);
-    int invalid = 0;
-    try {
+    return loadStore([&] {
         const auto imageDB = PalmDB::dbWithFile(resolveEntry(folder, ImageLibImageDBName));
         const auto mainDB = PalmDB::dbWithFile(resolveEntry(folder, ImageLibMainDBName));
         mergeCategoryNames(*mainDB);
         const PhotoProperties own = ownCategoryNames(categoryBlockNames(mainDB->appInfo()));
         if (m_observer)
             m_observer->redrawWindow();
-        invalid = loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
+        return loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
             return CachedPhoto::fromDefinition(record, *imageDB, own, log);
         });
-    } catch (const std::exception &error) {
-        qCWarning(lcPictarn).noquote()
-            << QStringLiteral("Exception raised during photo caching: %1").arg(failureText(error));
-        invalid = 0;
-    }
-    return invalid;
+    });
 }
 
 int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupFolder)
 {
     progress(0, 0);
-    int invalid = 0;
-    try {
+    return loadStore([&] {
         const auto db = PalmDB::dbWithFile(databasePath);
         mergeCategoryNames(*db);
         const PhotoProperties own = ownCategoryNames(categoryBlockNames(db->appInfo()));
         if (m_observer)
             m_observer->redrawWindow();
         const QUrl url = QUrl::fromLocalFile(databasePath);
-        invalid = loadRecords(*db, [&](const PalmRecord &record, PhotoLog *log) {
+        return loadRecords(*db, [&](const PalmRecord &record, PhotoLog *log) {
             return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log);
         });
-    } catch (const std::exception &error) {
-        qCWarning(lcPictarn).noquote()
-            << QStringLiteral("Exception raised during photo caching: %1").arg(failureText(error));
-        invalid = 0;
-    }
-    return invalid;
+    });
 }
 
 namespace {
@@ -261,7 +249,7 @@ struct FileResult {
 
 } // namespace
 
-int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs)
+int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs)
 {
     std::vector<FileTask> tasks;
     collectImageFiles(path, categoryNames, tasks);
@@ -297,20 +285,17 @@ int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &cate
 int PhotoCache::cachePhotos_files(const QString &photosFolder)
 {
     QStringList names = m_categoryNames;
-    int invalid = 0;
-    try {
-        progress(0, 0);
-        if (!m_cachedPhotos)
-            m_cachedPhotos = PhotoList();
-        invalid = CachePhotosFromPath(photosFolder, *m_cachedPhotos, names, m_jobs);
-        if (m_observer)
-            m_observer->hideCacheProgress();
-    } catch (const std::exception &error) {
-        qCWarning(lcPictarn).noquote()
-            << QStringLiteral("Exception raised during photo caching: %1").arg(failureText(error));
-        invalid = 0;
-        m_cachedPhotos.reset();
-    }
+    const int invalid = loadStore(
+        [&] {
+            progress(0, 0);
+            if (!m_cachedPhotos)
+                m_cachedPhotos = PhotoList();
+            const int walked = cachePhotosFromPath(photosFolder, *m_cachedPhotos, names, m_jobs);
+            if (m_observer)
+                m_observer->hideCacheProgress();
+            return walked;
+        },
+        [&] { m_cachedPhotos.reset(); });
     m_categoryNames = names;
     if (m_observer) {
         m_observer->reloadCategoryPopup();

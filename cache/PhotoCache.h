@@ -55,6 +55,9 @@ private:
     // One database record turned into a photo record; may raise.
     using RecordLoader = std::function<CachedPhotoPtr(const PalmRecord &, PhotoLog *)>;
     int loadRecords(const PalmDB &recordDB, const RecordLoader &load);
+    // One store: a failure of the store as a whole is logged, `onFailure` runs, and the
+    // store counts no unreadable photo. Records already taken stay.
+    int loadStore(const std::function<int()> &load, const std::function<void()> &onFailure = {});
     void mergeCategoryNames(const PalmDB &db);
     void appendPhoto(CachedPhotoPtr photo);
     void progress(int current, int total);
@@ -65,15 +68,12 @@ private:
     QStringList m_categoryNames;
 };
 
-// The 16 names of a database's category block (empty when the block is shorter than
-// 258 bytes), each up to its first zero byte.
-QStringList categoryBlockNames(const QByteArray &appInfo);
 // A database's own category names by record category number, as its photos are named:
 // a category without a name is the unfiled text.
 PhotoProperties ownCategoryNames(const QStringList &blockNames);
 
 // Walks one folder and its sub-folders: appends photo records to `cache` and new folder
 // category names to `categoryNames`; returns the invalid count of the walk.
-int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs = 1);
+int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs = 1);
 
 } // namespace pictarn

@@ -62,7 +62,7 @@ QString photosFolder(const QString &userFolder)
     return resolveEntry(userFolder, QStringLiteral("Photos"));
 }
 
-StorageMap DetectPhotosStorage(const QString &userFolder)
+StorageMap detectPhotosStorage(const QString &userFolder)
 {
     StorageMap map;
     const QString backups = backupsFolder(userFolder);
@@ -129,7 +129,7 @@ quint32 CountPhotosInPath(const QString &path)
 
 quint32 countPhotosInUserFolder(const QString &userFolder)
 {
-    const StorageMap map = DetectPhotosStorage(userFolder);
+    const StorageMap map = detectPhotosStorage(userFolder);
     quint32 total = 0;
     if (map.contains(ImageLibKey))
         total += countNonEmptyRecords(resolveEntry(map.value(ImageLibKey), ImageLibMainDBName), false);

@@ -40,10 +40,10 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-bool setModificationTime(int fd, const QDateTime &time)
+// The access time left alone, the modification time set; times before 1970 too.
+void modificationTimes(const QDateTime &time, timespec (&times)[2])
 {
     const qint64 msecs = time.toMSecsSinceEpoch();
-    timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = time_t(msecs / 1000);
@@ -52,6 +52,12 @@ bool setModificationTime(int fd, const QDateTime &time)
         times[1].tv_sec -= 1;
         times[1].tv_nsec += 1000000000;
     }
+}
+
+bool setModificationTime(int fd, const QDateTime &time)
+{
+    timespec times[2];
+    modificationTimes(time, times);
     return ::futimens(fd, times) == 0;
 }
 
@@ -140,6 +146,13 @@ bool writeFileNoFollow(const QString &path, const QByteArray &bytes, const std::
     if (!ok && regular)
         ::unlink(native.constData());
     return ok;
+}
+
+bool setModificationTime(const QString &path, const QDateTime &time)
+{
+    timespec times[2];
+    modificationTimes(time, times);
+    return ::utimensat(AT_FDCWD, nativePath(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool isInsideFolder(const QString &path, const QString &folder)

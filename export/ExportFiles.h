@@ -32,6 +32,9 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes);
 bool writeFileNoFollow(const QString &path, const QByteArray &bytes,
                        const std::optional<QDateTime> &modificationTime = std::nullopt);
 
+// Sets the modification time of the entry at `path` (a link itself, not what it names).
+bool setModificationTime(const QString &path, const QDateTime &time);
+
 // True when `path` is `folder` or lies inside it, once links in both are resolved.
 // `path` need not exist yet; its nearest existing parent is resolved.
 bool isInsideFolder(const QString &path, const QString &folder);

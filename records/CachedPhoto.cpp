@@ -234,7 +234,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
     photo->m_store = PhotoStore::ImageLib;
     photo->m_sourcePath = imageDB.path();
     // A name without a zero byte ends at the end of the record.
-    photo->setImageName(FilterImageName(StringWithPalmCString(QByteArrayView(data))));
+    photo->setImageName(filterImageName(stringWithPalmCString(QByteArrayView(data))));
     photo->setCategory(definition.category(), properties);
     photo->m_captureTime = qint32(readLE32(data, 56));
     const quint32 firstUID = readLE32(data, 40);
@@ -277,8 +277,8 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         photo->m_invalid = true;
         return photo;
     }
-    const QString rawName = StringWithPalmBytes(QByteArrayView(data).sliced(qsizetype(nameStart), nameLength));
-    photo->setImageName(FilterImageName(deletingPathExtension(rawName)));
+    const QString rawName = stringWithPalmBytes(QByteArrayView(data).sliced(qsizetype(nameStart), nameLength));
+    photo->setImageName(filterImageName(deletingPathExtension(rawName)));
 
     const QString folder = QFileInfo(url.toLocalFile()).path();
     const QString fileName = photo->m_imageName
@@ -340,14 +340,14 @@ QImage CachedPhoto::image() const
         } catch (...) {
         }
     }
-    return GrayImage(320, 240);
+    return grayImage(320, 240);
 }
 
 QImage CachedPhoto::thumbnail() const
 {
     if (!m_thumbnail.isNull())
         return m_thumbnail;
-    return GrayImage(ThumbnailSize.width(), ThumbnailSize.height());
+    return grayImage(ThumbnailSize.width(), ThumbnailSize.height());
 }
 
 std::optional<QByteArray> CachedPhoto::jpegData()
@@ -356,7 +356,7 @@ std::optional<QByteArray> CachedPhoto::jpegData()
         return m_jpegData;
     m_jpegData.reset();
     try {
-        QByteArray encoded = JPEGData(m_image);
+        QByteArray encoded = jpegDataFromImage(m_image);
         m_jpegSize = quint32(encoded.size());
         m_rebuildJPEGFromImage = false;
         m_jpegData = std::move(encoded);

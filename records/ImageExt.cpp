@@ -14,7 +14,7 @@
 
 namespace pictarn {
 
-QByteArray JPEGData(const QImage &image)
+QByteArray jpegDataFromImage(const QImage &image)
 {
     if (image.isNull())
         throw Failure(QStringLiteral("JPEGData"), QStringLiteral("there is no image to encode"));
@@ -93,7 +93,7 @@ QImage scaledImageWithSize(const QImage &image, const QSizeF &box, const QSizeF 
     return scaledImageWithSize(image, QSizeF(image.size()), box, canvas);
 }
 
-QImage GrayImage(qreal width, qreal height)
+QImage grayImage(qreal width, qreal height)
 {
     const int w = std::max(1, int(std::ceil(width)));
     const int h = std::max(1, int(std::ceil(height)));

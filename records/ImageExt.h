@@ -13,7 +13,7 @@ namespace pictarn {
 inline constexpr QSizeF ThumbnailSize{48.0, 36.0};
 
 // The image encoded as a JPEG file. Raises a Failure when it cannot be encoded.
-QByteArray JPEGData(const QImage &image);
+QByteArray jpegDataFromImage(const QImage &image);
 
 // Where an image of `imageSize` is drawn inside a size box: shrunk to fit with its
 // aspect ratio kept and centred on the axis it does not fill, or, when it fits,
@@ -35,6 +35,6 @@ void setThumbnailDevicePixelRatio(qreal ratio);
 qreal thumbnailDevicePixelRatio();
 
 // The placeholder: a gray box with a black frame and a black cross.
-QImage GrayImage(qreal width, qreal height);
+QImage grayImage(qreal width, qreal height);
 
 } // namespace pictarn
