@@ -3,9 +3,7 @@
 #include "export/ExportFormat.h"
 
 #include "export/TransferTypes.h"
-
-#include <QBuffer>
-#include <QImageWriter>
+#include "records/ImageExt.h"
 
 #include <array>
 
@@ -58,20 +56,9 @@ ExportFormat ExportFormat::forWriterFormat(const QByteArray &writerFormat)
 
 std::optional<QByteArray> encodeImage(const ExportFormat &format, const QImage &image)
 {
-    if (format.writerFormat == "tiff") {
-        QByteArray tiff = uncompressedTIFFData(image);
-        if (tiff.isEmpty())
-            return std::nullopt;
-        return tiff;
-    }
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format.writerFormat);
-    writer.setQuality(MaximumQuality);
-    if (!writer.write(image) || bytes.isEmpty())
+    QByteArray bytes = format.writerFormat == "tiff" ? uncompressedTIFFData(image)
+                                                     : encodedImage(image, format.writerFormat, MaximumQuality);
+    if (bytes.isEmpty())
         return std::nullopt;
     return bytes;
 }

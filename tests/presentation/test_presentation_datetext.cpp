@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "presentation/DateText.h"
+#include "tests/testutils/testutils.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -10,12 +11,6 @@
 
 #include <ctime>
 #include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace pictarn {
 namespace {

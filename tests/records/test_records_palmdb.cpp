@@ -3,6 +3,7 @@
 #include "records/Failure.h"
 #include "records/PalmDB.h"
 #include "records/PalmText.h"
+#include "tests/testutils/testutils.h"
 #include "tools/pdbwriter/PdbWriter.h"
 
 #include <QDir>
@@ -12,16 +13,6 @@
 
 #include <atomic>
 #include <thread>
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-void PrintTo(const QByteArray &bytes, std::ostream *os)
-{
-    *os << bytes.toHex(' ').toStdString();
-}
 
 namespace pictarn {
 namespace {

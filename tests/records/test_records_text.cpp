@@ -2,17 +2,9 @@
 
 #include "records/PalmText.h"
 
+#include "tests/testutils/testutils.h"
+
 #include <gtest/gtest.h>
-
-void PrintTo(const QDateTime &date, std::ostream *os)
-{
-    *os << date.toString(Qt::ISODate).toStdString();
-}
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace pictarn {
 namespace {
