@@ -4,6 +4,7 @@
 
 #include "browser/BrowserDocument.h"
 #include "browser/BrowserWindow.h"
+#include "browser/FolderDrop.h"
 #include "browser/SaveController.h"
 #include "browser/RecentFolders.h"
 #include "export/TransferTypes.h"
@@ -81,6 +82,8 @@ void AppController::adopt(BrowserDocument *document)
     connect(window, &BrowserWindow::saveSelectionRequested, this, &AppController::saveSelection);
     connect(window, &BrowserWindow::openFolderRequested, this, &AppController::chooseFolder);
     connect(window, &BrowserWindow::openRecentFolderRequested, this, &AppController::openFolder);
+    // A folder dropped onto the window opens as File > Open HotSync Folder opens it.
+    connect(new FolderDrop(window), &FolderDrop::folderDropped, this, &AppController::openFolder);
 }
 
 BrowserDocument *AppController::frontDocument() const
