@@ -2,6 +2,8 @@
 
 #include "records/CachedPhoto.h"
 
+#include "records/RecordHeaders.h"
+
 #include "presentation/DateText.h"
 #include "records/ExifCaptureTime.h"
 #include "records/Failure.h"
@@ -26,21 +28,7 @@ namespace pictarn {
 
 namespace {
 
-constexpr int DefinitionMinimumSize = 68;
-constexpr int CatalogueMinimumSize = 40;
 constexpr quint32 MaximumStreamSize = 16777215; // 2^24 - 1
-
-quint32 readLE32(const QByteArray &bytes, int offset)
-{
-    const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + offset;
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
-
-quint32 readBE32(const QByteArray &bytes, int offset)
-{
-    const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + offset;
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
 
 void logLine(PhotoLog *log, const QString &line)
 {
@@ -176,19 +164,21 @@ void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
             return;
         }
         const std::optional<PalmRecord> record = imageDB.recordWithUID(uid);
-        if (!record || record->data().size() < 4) {
+        const std::optional<ImagePieceHeader> header =
+            record ? ImagePieceHeader::read(RecordReader(record->data())) : std::nullopt;
+        if (!header) {
             endedEarly = true;
             break;
         }
         const QByteArray &bytes = record->data();
-        const quint32 piece = quint32(bytes.size() - 4);
+        const quint32 piece = quint32(bytes.size() - ImagePieceHeader::Size);
         if (piece > m_jpegSize - position) {
             m_jpegData.reset();
             return;
         }
-        stream.append(bytes.constData() + 4, qsizetype(piece));
+        stream.append(bytes.constData() + ImagePieceHeader::Size, qsizetype(piece));
         position += piece;
-        uid = readLE32(bytes, 0);
+        uid = header->nextPieceUID;
     }
     if (!endedEarly && qint64(m_jpegSize) <= imageDB.fileSize())
         stream.append(QByteArray(qsizetype(m_jpegSize - position), '\0'));
@@ -225,7 +215,8 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
                                                          const PhotoProperties &properties, PhotoLog *log)
 {
     const QByteArray &data = definition.data();
-    if (data.size() < DefinitionMinimumSize)
+    const std::optional<ImageDefinitionHeader> header = ImageDefinitionHeader::read(RecordReader(data));
+    if (!header)
         throw Failure(QStringLiteral("Invalid image definition record"),
                       QStringLiteral("data length is %1, should be 68 bytes minimum (120 bytes normal size)")
                           .arg(quint32(data.size())));
@@ -236,9 +227,9 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
     // A name without a zero byte ends at the end of the record.
     photo->setImageName(filterImageName(stringWithPalmCString(QByteArrayView(data))));
     photo->setCategory(definition.category(), properties);
-    photo->m_captureTime = qint32(readLE32(data, 56));
-    const quint32 firstUID = readLE32(data, 40);
-    photo->m_jpegSize = readLE32(data, 60);
+    photo->m_captureTime = qint32(header->captureTime);
+    const quint32 firstUID = header->firstPieceUID;
+    photo->m_jpegSize = header->streamSize;
 
     if (photo->m_jpegSize > MaximumStreamSize) {
         photo->m_invalid = true;
@@ -261,23 +252,25 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
                                                              PhotoLog *log)
 {
     const QByteArray &data = definition.data();
-    if (data.size() < CatalogueMinimumSize)
+    const RecordReader reader(data);
+    const std::optional<CatalogueHeader> header = CatalogueHeader::read(reader);
+    if (!header)
         throw Failure(QStringLiteral("Invalid image definition record"),
                       QStringLiteral("data length is only %1 bytes").arg(quint32(data.size())));
 
     std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
     photo->m_store = inBackups ? PhotoStore::PhotosDBInBackups : PhotoStore::PhotosDBInPhotos;
-    photo->m_captureTime = qint32(readBE32(data, 8));
+    photo->m_captureTime = qint32(header->captureTime);
     photo->setCategory(definition.category(), properties);
 
-    const quint32 nameLength = uchar(data[22]);
-    const quint64 nameStart = quint64(CatalogueMinimumSize) + readBE32(data, 36);
-    if (nameStart + nameLength > quint64(data.size())) {
+    const qint64 nameStart = qint64(CatalogueHeader::MinimumSize) + header->nameOffset;
+    const std::optional<QByteArrayView> nameBytes = reader.bytes(nameStart, header->nameLength);
+    if (!nameBytes) {
         // The name lies outside the record: the photo cannot be identified.
         photo->m_invalid = true;
         return photo;
     }
-    const QString rawName = stringWithPalmBytes(QByteArrayView(data).sliced(qsizetype(nameStart), nameLength));
+    const QString rawName = stringWithPalmBytes(*nameBytes);
     photo->setImageName(filterImageName(deletingPathExtension(rawName)));
 
     const QString folder = QFileInfo(url.toLocalFile()).path();
