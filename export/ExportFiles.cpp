@@ -23,22 +23,24 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+} // namespace
+
+bool writeAllBytes(int fd, const char *data, qsizetype size)
 {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
         data += written;
-        left -= written;
+        size -= written;
     }
     return true;
 }
+
+namespace {
 
 // The access time left alone, the modification time set; times before 1970 too.
 void modificationTimes(const QDateTime &time, timespec (&times)[2])
@@ -54,12 +56,16 @@ void modificationTimes(const QDateTime &time, timespec (&times)[2])
     }
 }
 
-bool setModificationTime(int fd, const QDateTime &time)
+} // namespace
+
+bool setFileModificationTime(int fd, const QDateTime &time)
 {
     timespec times[2];
     modificationTimes(time, times);
     return ::futimens(fd, times) == 0;
 }
+
+namespace {
 
 // The resolved form of a path whose last components may not exist yet.
 QString resolvedPath(const QString &path)
@@ -138,9 +144,9 @@ bool writeFileNoFollow(const QString &path, const QByteArray &bytes, const std::
         return false;
     struct stat opened;
     const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    bool ok = regular && writeAll(fd, bytes);
+    bool ok = regular && writeAllBytes(fd, bytes.constData(), bytes.size());
     if (ok && modificationTime)
-        setModificationTime(fd, *modificationTime); // a copy whose date could not be set is still good
+        setFileModificationTime(fd, *modificationTime); // a copy whose date could not be set is still good
     if (::close(fd) != 0)
         ok = false;
     if (!ok && regular)

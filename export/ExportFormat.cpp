@@ -2,7 +2,6 @@
 
 #include "export/ExportFormat.h"
 
-#include "export/TransferTypes.h"
 #include "records/ImageExt.h"
 
 #include <array>
@@ -12,6 +11,7 @@ namespace pictarn {
 namespace {
 
 constexpr int MaximumQuality = 100;
+constexpr int TIFFCompressionLZW = 1; // Qt's TIFF writer: 0 none, 1 LZW
 
 // What this program calls the formats it knows; others get names made from the format.
 struct KnownFormat {
@@ -34,7 +34,7 @@ constexpr std::array KnownFormats{
     KnownFormat{"png", "PNG", "Portable Network Graphics image, lossless", "png"},
     KnownFormat{"ppm", "PPM", "Portable pixmap image", "ppm"},
     KnownFormat{"tga", "TGA", "Truevision Targa image", "tga"},
-    KnownFormat{"tiff", "TIFF", "Tagged Image File Format image, uncompressed", "tif"},
+    KnownFormat{"tiff", "TIFF", "Tagged Image File Format image, compressed without loss", "tif"},
     KnownFormat{"wbmp", "WBMP", "Wireless bitmap image (black and white)", "wbmp"},
     KnownFormat{"webp", "WebP", "WebP image, written at the highest quality", "webp"},
     KnownFormat{"xbm", "XBM", "X11 bitmap image (black and white)", "xbm"},
@@ -54,10 +54,26 @@ ExportFormat ExportFormat::forWriterFormat(const QByteArray &writerFormat)
             QString::fromLatin1(writerFormat).trimmed().toLower()};
 }
 
+const ExportFormat &ExportFormat::original()
+{
+    //: Information text of the Original export format
+    static const ExportFormat original{QByteArray(OriginalWriterFormat), QStringLiteral("Original"),
+                                       qtTrId("OriginalFormatInfo"), QString()};
+    return original;
+}
+
 std::optional<QByteArray> encodeImage(const ExportFormat &format, const QImage &image)
 {
-    QByteArray bytes = format.writerFormat == "tiff" ? uncompressedTIFFData(image)
-                                                     : encodedImage(image, format.writerFormat, MaximumQuality);
+    // Qt's PNG writer reads a quality as a compression level (100: none): PNG keeps the
+    // writer's default level. TIFF is written losslessly compressed; the lossy formats
+    // get the highest quality.
+    QByteArray bytes;
+    if (format.writerFormat == "tiff")
+        bytes = encodedImage(image, format.writerFormat, -1, TIFFCompressionLZW);
+    else if (format.writerFormat == "png")
+        bytes = encodedImage(image, format.writerFormat);
+    else
+        bytes = encodedImage(image, format.writerFormat, MaximumQuality);
     if (bytes.isEmpty())
         return std::nullopt;
     return bytes;
