@@ -41,6 +41,9 @@ struct UserEntry {
     QString userName;
     quint32 userID = 0;
     quint32 photosCount = 0;
+    // Something of the user's folder exists but cannot be read: the user stays choosable, so
+    // that the build's alert can say what.
+    bool unreadable = false;
 };
 
 // A browser window: the users and category pop-ups, the photo list, the info line and the
@@ -137,7 +140,7 @@ private:
     void applySortOrder();
     void updateInfoLabel();
     void updatePreview();
-    void showInvalidPhotosAlert(int invalid);
+    void showInvalidPhotosAlert(int invalid, const QStringList &unreadable = {});
     std::optional<QString> userFolder() const;
 
     std::shared_ptr<const UserDirectory> m_users;
