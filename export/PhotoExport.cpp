@@ -7,6 +7,7 @@
 #include "export/PhotoCopies.h"
 #include "export/ExportFormat.h"
 #include "records/PalmText.h"
+#include "records/PathUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,10 +41,11 @@ std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
 {
     if (isHandheldPhoto(photo))
         return copyModificationDate(photo.captureTime());
-    const QFileInfo source(photo.imageFilePath());
-    if (source.exists())
-        return source.lastModified();
-    return std::nullopt;
+    // By the bytes of the name, which need not be UTF-8.
+    struct stat source;
+    if (::stat(pathBytes(photo.imageFilePath()).constData(), &source) != 0)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(source.st_mtim.tv_sec).addMSecs(source.st_mtim.tv_nsec / 1000000);
 }
 
 std::optional<QByteArray> exportPhotoBytes(const ExportFormat &format, const CachedPhoto &photo)
