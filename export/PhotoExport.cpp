@@ -5,16 +5,14 @@
 #include "export/ExifDates.h"
 #include "export/ExportFiles.h"
 #include "export/ExportFolder.h"
-#include "records/JpegStructure.h"
-#include "export/PhotoCopies.h"
 #include "export/ExportFormat.h"
+#include "export/PhotoCopies.h"
+#include "records/JpegStructure.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
 
 namespace pictarn {
 
