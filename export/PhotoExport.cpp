@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace pictarn {
 
 namespace {
