@@ -11,6 +11,9 @@
 #include "tests/browser/ExportFixture.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,6 +109,42 @@ protected:
 
     RecordingController controller;
 };
+
+// Each kind of panel opens where the last one of its kind was confirmed; the first time,
+// and once that folder is gone, in the user's Pictures folder (the home folder without one).
+TEST_F(Saving, PanelsRememberTheirLastFolderOneForSavesOneForExports)
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString first = QFileInfo(pictures).isDir() ? pictures : QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    const auto opensIn = [](SavePanel::Kind kind) { return SavePanel(kind, nullptr).directory().absolutePath(); };
+    EXPECT_EQ(opensIn(SavePanel::SaveFile), QDir(first).absolutePath());
+    EXPECT_EQ(opensIn(SavePanel::ChooseFolder), QDir(first).absolutePath());
+    ASSERT_TRUE(QDir(out.path()).mkpath(QStringLiteral("saved")) && QDir(out.path()).mkpath(QStringLiteral("exported")));
+
+    {
+        SavePanel panel(SavePanel::SaveFile, nullptr);
+        panel.setRequiredFileType(QStringLiteral("png"), QStringLiteral("PNG"));
+        panel.selectFile(target(QStringLiteral("saved/Sunset.png")));
+        panel.accept();
+    }
+    EXPECT_EQ(opensIn(SavePanel::SaveFile), target(QStringLiteral("saved")));
+    EXPECT_EQ(opensIn(SavePanel::ChooseFolder), QDir(first).absolutePath()) << "a save moved the export panel";
+    {
+        SavePanel panel(SavePanel::ChooseFolder, nullptr);
+        panel.selectFile(target(QStringLiteral("exported")));
+        panel.accept();
+    }
+    EXPECT_EQ(opensIn(SavePanel::ChooseFolder), target(QStringLiteral("exported")));
+    EXPECT_EQ(opensIn(SavePanel::SaveFile), target(QStringLiteral("saved")));
+    {
+        SavePanel cancelled(SavePanel::SaveFile, nullptr);
+        cancelled.setDirectory(out.path());
+        cancelled.reject();
+    }
+    EXPECT_EQ(opensIn(SavePanel::SaveFile), target(QStringLiteral("saved"))) << "a cancelled panel was remembered";
+    ASSERT_TRUE(QDir(target(QStringLiteral("saved"))).removeRecursively());
+    EXPECT_EQ(opensIn(SavePanel::SaveFile), QDir(first).absolutePath());
+}
 
 TEST_F(Saving, PopUpHoldsOneEnabledItemPerExporterWithItsText)
 {
