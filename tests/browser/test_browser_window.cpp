@@ -16,7 +16,11 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QPushButton>
 #include <QStandardItemModel>
+#include <QTest>
+
+#include <functional>
 
 using namespace pictarn;
 using namespace pictarn::testing;
@@ -227,6 +231,49 @@ TEST_F(BrowserWindow, ProgressSheetBeginsOnceAndEnds)
     EXPECT_FALSE(sheet->isVisible());
     controller.hideCacheProgress();
     EXPECT_FALSE(sheet->isVisible());
+}
+
+// Work that can stop gets a Cancel button, which the sheet's close button and Escape stand
+// for; the work reads the answer between its steps and hides the sheet itself. The sheet of
+// other work cannot be closed at all.
+TEST_F(BrowserWindow, ProgressSheetCancelsOnlyWorkThatCanStop)
+{
+    QMainWindow window;
+    window.show();
+    ProgressSheet sheet(&window);
+    sheet.showProgress(1, 10, false);
+    EXPECT_FALSE(sheet.cancelButton()->isVisible());
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    sheet.close();
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_FALSE(sheet.wasCancelled());
+    sheet.hideProgress();
+
+    const std::function<void()> ways[] = {
+        [&] { QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton); },
+        [&] { sheet.close(); },
+        [&] { QTest::keyClick(&sheet, Qt::Key_Escape); },
+    };
+    for (const auto &cancel : ways) {
+        sheet.setCancellable(true);
+        sheet.showProgress(1, 10, true);
+        EXPECT_TRUE(sheet.cancelButton()->isVisible());
+        EXPECT_EQ(sheet.cancelButton()->text(), QStringLiteral("Cancel"));
+        EXPECT_FALSE(sheet.wasCancelled());
+        cancel();
+        EXPECT_TRUE(sheet.wasCancelled());
+        EXPECT_TRUE(sheet.isVisible()) << "the work ends before the sheet goes";
+        sheet.hideProgress();
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_TRUE(sheet.wasCancelled()) << "the work reads the answer after it stopped";
+        EXPECT_FALSE(sheet.isCancellable());
+    }
+    // The next work starts afresh.
+    sheet.showProgress(1, 10, false);
+    EXPECT_FALSE(sheet.wasCancelled());
+    EXPECT_FALSE(sheet.cancelButton()->isVisible());
+    sheet.hideProgress();
 }
 
 TEST_F(BrowserWindow, BuildCorrectsTheCountAndReportsUnreadablePhotos)
