@@ -2,6 +2,7 @@
 
 #include "browser/AppController.h"
 #include "browser/BrowserDocument.h"
+#include "browser/CommandLine.h"
 #include "browser/MainWindowController.h"
 #include "browser/PhotosTableView.h"
 #include "presentation/Translations.h"
@@ -14,6 +15,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -59,17 +62,6 @@ static QCommandLineParser &commandLine()
     return parser;
 }
 
-static void describeCommandLine(QCommandLineParser &parser)
-{
-    parser.setApplicationDescription(QStringLiteral(
-        "Browses the photos kept in Palm HotSync folders.\n"
-        "The HotSync users root is $PICTARN_HOTSYNC_ROOT, else ~/Documents/Palm/Users."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a picture of the window to <file> and quit."),
-                      QStringLiteral("file")});
-}
-
 static void nameApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Pictarn"));
@@ -82,27 +74,34 @@ int main(int argc, char *argv[])
     if (onlyAsksForHelpOrVersion(argc, argv)) {
         QCoreApplication app(argc, argv);
         nameApplication();
-        describeCommandLine(commandLine());
+        pictarn::describeCommandLine(commandLine());
         commandLine().process(app); // prints and exits
         return 0;
     }
     QApplication app(argc, argv);
     nameApplication();
-    QApplication::setDesktopFileName(QStringLiteral("io.github.pictarn.Pictarn"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.pictarn.pictarn"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pictarn"), QIcon(QStringLiteral(":/icons/pictarn.svg"))));
     pictarn::installTranslations();
 
     QCommandLineParser &parser = commandLine();
-    describeCommandLine(parser);
+    pictarn::describeCommandLine(parser);
     parser.process(app);
-    const QString screenshot = parser.value(QStringLiteral("screenshot"));
+    const pictarn::LaunchRequest request = pictarn::launchRequest(parser);
+    if (!request.error.isEmpty()) {
+        std::fprintf(stderr, "pictarn: %s\nTry pictarn --help.\n", qPrintable(request.error));
+        return 2;
+    }
 
     // Thumbnails as sharp as the screen: 48 x 36 points at its pixel density.
     pictarn::setThumbnailDevicePixelRatio(app.devicePixelRatio());
 
     pictarn::AppController controller;
-    controller.newDocument();
-    if (!screenshot.isEmpty())
-        takeScreenshot(controller, screenshot);
+    if (!pictarn::openLaunchWindow(controller, request)) {
+        std::fprintf(stderr, "pictarn: cannot open \"%s\"\n", qPrintable(request.folder));
+        return 1;
+    }
+    if (!request.screenshot.isEmpty())
+        takeScreenshot(controller, request.screenshot);
     return app.exec();
 }

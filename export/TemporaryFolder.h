@@ -9,7 +9,7 @@
 namespace pictarn {
 
 // Names the program's level inside the private temporary folder.
-inline const QString ApplicationIdentifier = QStringLiteral("io.github.pictarn.Pictarn");
+inline const QString ApplicationIdentifier = QStringLiteral("io.github.pictarn.pictarn");
 
 // The user's private folder for temporary items: the desktop's runtime folder
 // (XDG_RUNTIME_DIR) when it is set and private (a real folder of this user, mode 0700),

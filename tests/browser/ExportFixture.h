@@ -85,7 +85,7 @@ protected:
 
     QString userTemporaryFolder(const MainWindowController &controller) const
     {
-        return runtime.path() + QStringLiteral("/io.github.pictarn.Pictarn/") + QString::number(controller.currentUserID());
+        return runtime.path() + QStringLiteral("/io.github.pictarn.pictarn/") + QString::number(controller.currentUserID());
     }
 
     QTemporaryDir runtime;

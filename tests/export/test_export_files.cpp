@@ -197,7 +197,7 @@ TEST_F(ExportFiles, UserFolderLiesInTheRuntimeFolder)
 {
     const std::optional<QString> folder = createTemporaryPathForUser(4000000000u);
     ASSERT_TRUE(folder);
-    EXPECT_EQ(*folder, runtime.path() + QStringLiteral("/io.github.pictarn.Pictarn/4000000000"));
+    EXPECT_EQ(*folder, runtime.path() + QStringLiteral("/io.github.pictarn.pictarn/4000000000"));
     EXPECT_TRUE(isRealFolder(*folder));
     EXPECT_EQ(modeOf(*folder), mode_t(0700));
 }
@@ -232,7 +232,7 @@ TEST_F(ExportFiles, WithoutARuntimeFolderAPrivateFolderUnderTheCacheIsUsed)
     ASSERT_TRUE(folder);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     EXPECT_TRUE(cache.startsWith(home.path()));
-    EXPECT_EQ(*folder, cache + QStringLiteral("/TemporaryItems/io.github.pictarn.Pictarn/12"));
+    EXPECT_EQ(*folder, cache + QStringLiteral("/TemporaryItems/io.github.pictarn.pictarn/12"));
     EXPECT_EQ(modeOf(cache + QStringLiteral("/TemporaryItems")), mode_t(0700));
 }
 

@@ -35,6 +35,7 @@ set(present
   ${DATADIR}/applications/${APP_ID}.desktop
   ${DATADIR}/metainfo/${APP_ID}.metainfo.xml
   ${DATADIR}/icons/hicolor/scalable/apps/pictarn.svg
+  ${DATADIR}/bash-completion/completions/pictarn-cli
   ${MANDIR}/man1/pictarn.1.gz
   ${MANDIR}/man1/pictarn-cli.1.gz
   ${DATADIR}/doc/pictarn/copyright
@@ -104,4 +105,10 @@ run_checked("pictarn-cli photos" ${cli} --root ${sample} photos --user "Alice Tr
 if(NOT run_out MATCHES "^name\tcategory\tcaptured\tsize\twidth\theight\tstore\n"
    OR NOT run_out MATCHES "\n[^\n]+\t640\t480\timagelib\n")
   message(FATAL_ERROR "pictarn-cli photos printed:\n${run_out}")
+endif()
+
+# The desktop entry hands a folder dropped onto the launcher to the program.
+file(STRINGS ${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=pictarn %f")
+  message(FATAL_ERROR "the desktop entry runs \"${exec}\", not \"pictarn %f\"")
 endif()
