@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -23,8 +24,10 @@ inline int defaultJobs()
 // Runs work(i) for every i in [0, count) on `jobs` threads and hands each result to
 // commit(i, result) on the calling thread, in index order. Workers take a few
 // consecutive indexes at a time, and at most a few results per worker wait to be
-// committed, so memory stays bounded. `work` must not throw. With one job everything
-// runs on the calling thread, one index after the other.
+// committed, so memory stays bounded. With one job everything runs on the calling thread,
+// one index after the other. An exception from `work` or `commit` stops the run: no further
+// index is started, every thread is joined, and the first exception is raised again on the
+// calling thread.
 template <typename Result>
 void runOrdered(int count, int jobs, const std::function<Result(int)> &work,
                 const std::function<void(int, Result &)> &commit)
@@ -48,26 +51,43 @@ void runOrdered(int count, int jobs, const std::function<Result(int)> &work,
     int committed = 0;
     int awaited = -1;        // the index the committing thread waits for
     int waitingWorkers = 0;
+    bool stopped = false;    // a worker or the committing thread failed
+    std::exception_ptr failure;
+    auto stop = [&](std::exception_ptr error) {
+        {
+            std::lock_guard lock(mutex);
+            if (!failure)
+                failure = std::move(error);
+            stopped = true;
+        }
+        space.notify_all();
+        ready.notify_all();
+    };
 
     auto worker = [&] {
         std::vector<Result> results;
-        results.reserve(size_t(batch));
         for (;;) {
             int first, last;
             {
                 std::unique_lock lock(mutex);
                 ++waitingWorkers;
-                space.wait(lock, [&] { return next >= count || next + batch <= committed + window; });
+                space.wait(lock, [&] { return stopped || next >= count || next + batch <= committed + window; });
                 --waitingWorkers;
-                if (next >= count)
+                if (stopped || next >= count)
                     return;
                 first = next;
                 last = std::min(count, next + batch);
                 next = last;
             }
-            results.clear();
-            for (int i = first; i < last; ++i)
-                results.push_back(work(i));
+            try {
+                results.reserve(size_t(batch));
+                results.clear();
+                for (int i = first; i < last; ++i)
+                    results.push_back(work(i));
+            } catch (...) {
+                stop(std::current_exception());
+                return;
+            }
             bool wake = false;
             {
                 std::lock_guard lock(mutex);
@@ -80,6 +100,24 @@ void runOrdered(int count, int jobs, const std::function<Result(int)> &work,
         }
     };
     std::vector<std::thread> threads;
+    // Joins on every way out: a thread left joinable would end the process.
+    struct Joiner {
+        std::vector<std::thread> &threads;
+        std::function<void()> stop;
+        ~Joiner()
+        {
+            stop();
+            for (std::thread &thread : threads)
+                if (thread.joinable())
+                    thread.join();
+        }
+    } joiner{threads, [&] {
+                 {
+                     std::lock_guard lock(mutex);
+                     stopped = true;
+                 }
+                 space.notify_all();
+             }};
     const int workers = std::min(jobs, (count + batch - 1) / batch);
     threads.reserve(size_t(workers));
     for (int t = 0; t < workers; ++t)
@@ -92,8 +130,10 @@ void runOrdered(int count, int jobs, const std::function<Result(int)> &work,
             std::optional<Result> &slot = pending[size_t(i % window)];
             if (!slot) {
                 awaited = i;
-                ready.wait(lock, [&] { return slot.has_value(); });
+                ready.wait(lock, [&] { return slot.has_value() || stopped; });
                 awaited = -1;
+                if (!slot)
+                    break;
             }
             result = std::move(*slot);
             slot.reset();
@@ -104,8 +144,11 @@ void runOrdered(int count, int jobs, const std::function<Result(int)> &work,
             space.notify_all();
         commit(i, result);
     }
-    for (std::thread &thread : threads)
-        thread.join();
+    {
+        std::lock_guard lock(mutex);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 } // namespace pictarn

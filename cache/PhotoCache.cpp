@@ -3,6 +3,7 @@
 #include "cache/PhotoCache.h"
 
 #include "cache/OrderedParallel.h"
+#include "cache/PhotoOrder.h"
 #include "presentation/DateText.h"
 #include "records/Failure.h"
 #include "records/Log.h"
@@ -101,26 +102,9 @@ int PhotoCache::cachePhotosInUserFolder(const QString &userFolder)
         invalid += cachePhotos_photosDB(map.value(PhotosDBInBackupsKey), true);
     if (map.contains(FilesKey))
         invalid += cachePhotos_files(map.value(FilesKey));
-    rankNames();
+    if (m_cachedPhotos)
+        rankNames(*m_cachedPhotos);
     return invalid;
-}
-
-void PhotoCache::rankNames()
-{
-    if (!m_cachedPhotos)
-        return;
-    std::vector<const CachedPhoto *> byName;
-    byName.reserve(m_cachedPhotos->size());
-    for (const CachedPhotoPtr &photo : *m_cachedPhotos)
-        byName.push_back(photo.get());
-    std::sort(byName.begin(), byName.end(),
-              [](const CachedPhoto *a, const CachedPhoto *b) { return a->compareByCaptureNameAscending(*b) < 0; });
-    quint32 rank = 0;
-    for (size_t i = 0; i < byName.size(); ++i) {
-        if (i > 0 && byName[i - 1]->compareByCaptureNameAscending(*byName[i]) != 0)
-            ++rank;
-        byName[i]->setNameRank(rank);
-    }
 }
 
 void PhotoCache::mergeCategoryNames(const PalmDB &db)
@@ -270,8 +254,9 @@ void collectImageFiles(const QString &path, QStringList &categoryNames, std::vec
 }
 
 struct FileResult {
-    bool failed = false;
+    std::optional<QString> failure;
     CachedPhotoPtr photo;
+    PhotoLog log;
 };
 
 } // namespace
@@ -284,15 +269,22 @@ int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &cate
     const std::function<FileResult(int)> work = [&](int i) {
         FileResult result;
         try {
-            result.photo = CachedPhoto::fromImageFile(tasks[size_t(i)].path, tasks[size_t(i)].category);
+            result.photo = CachedPhoto::fromImageFile(tasks[size_t(i)].path, tasks[size_t(i)].category, &result.log);
+        } catch (const std::exception &error) {
+            result.failure = failureText(error);
         } catch (...) {
-            result.failed = true; // a file that fails this way is skipped without a count
+            result.failure = QStringLiteral("unknown failure");
         }
         return result;
     };
     const std::function<void(int, FileResult &)> commit = [&](int, FileResult &result) {
-        if (result.failed)
+        flushLog(result.log);
+        if (result.failure) {
+            // A file that fails this way is skipped without a count, but never silently.
+            qCWarning(lcPictarn).noquote()
+                << QStringLiteral("Exception raised while loading a photo in the cache: %1").arg(*result.failure);
             return;
+        }
         if (!result.photo || result.photo->invalid())
             ++invalid;
         else

@@ -17,7 +17,6 @@ namespace pictarn {
 
 class PalmDB;
 
-using PhotoList = std::vector<CachedPhotoPtr>;
 
 // The photo cache of one user, and its build from the user's photo stores.
 // One photo that cannot be read never stops a build: failures are caught per photo
@@ -45,7 +44,6 @@ public:
 
     // Gives every cached photo its rank in name order, so lists of them sort by name on a
     // number. cachePhotosInUserFolder does it at its end.
-    void rankNames();
 
     // Null after a failure of the plain-file walk dropped the whole cache.
     const std::optional<PhotoList> &cachedPhotos() const { return m_cachedPhotos; }

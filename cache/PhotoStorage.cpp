@@ -2,6 +2,8 @@
 
 #include "cache/PhotoStorage.h"
 
+#include "records/PhotoDecoder.h"
+
 #include "hotsync/UserDirectory.h"
 #include "records/PalmDB.h"
 #include "records/PathUtils.h"
@@ -84,7 +86,8 @@ void rebuildImportableImageTypes()
     QStringList types;
     for (const QByteArray &format : QImageReader::supportedImageFormats()) {
         const QString lower = QString::fromLatin1(format).toLower();
-        if (lower.startsWith(QLatin1Char('\'')))
+        // Only photo formats: a drawing or an icon would be counted and then never decoded.
+        if (lower.startsWith(QLatin1Char('\'')) || !photoImageFormats().contains(format))
             continue;
         for (const QString &type : {lower, lower.toUpper()})
             if (!types.contains(type))

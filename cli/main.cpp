@@ -4,6 +4,7 @@
 
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoCache.h"
+#include "cache/PhotoOrder.h"
 #include "cache/PhotoStorage.h"
 #include "cli/ExportCommand.h"
 #include "cli/PhotoListing.h"
@@ -161,21 +162,14 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
         loaded.invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
     progress.hideCacheProgress();
 
-    PhotoList &photos = loaded.photos;
     if (cache.cachedPhotos()) {
-        const bool filter = parser.isSet(QStringLiteral("category"));
-        const QString category = parser.value(QStringLiteral("category"));
-        for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
-            if (!filter || photo->category() == category)
-                photos.push_back(photo);
+        PhotoOrder order;
+        if (parser.isSet(QStringLiteral("category")))
+            order.category = parser.value(QStringLiteral("category"));
+        order.key = sortKey == QLatin1String("name") ? SortKey::Name : SortKey::CaptureDate;
+        order.direction = parser.isSet(QStringLiteral("ascending")) ? Qt::AscendingOrder : Qt::DescendingOrder;
+        loaded.photos = orderedPhotos(*cache.cachedPhotos(), order);
     }
-    const bool byName = sortKey == QLatin1String("name");
-    const bool ascending = parser.isSet(QStringLiteral("ascending"));
-    std::stable_sort(photos.begin(), photos.end(), [&](const CachedPhotoPtr &a, const CachedPhotoPtr &b) {
-        if (byName)
-            return (ascending ? a->compareByCaptureNameAscending(*b) : a->compareByCaptureNameDescending(*b)) < 0;
-        return (ascending ? a->compareByCaptureDateAscending(*b) : a->compareByCaptureDateDescending(*b)) < 0;
-    });
     return loaded;
 }
 

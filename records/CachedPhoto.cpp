@@ -63,6 +63,13 @@ QString deletingPathExtension(QString name)
     return name;
 }
 
+// Says why a stream gave no image, when there is more to say than that it did not.
+void logDecodeFailure(PhotoLog *log, const QString &name, const DecodedThumbnail &decoded)
+{
+    if (!decoded.failure.isEmpty())
+        logLine(log, QStringLiteral("Photo '%1' not decoded: %2").arg(name, decoded.failure));
+}
+
 } // namespace
 
 QString unfiledCategoryText()
@@ -114,13 +121,16 @@ void CachedPhoto::buildListName()
 }
 
 std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, const QString &category,
-                                                        PhotoLog *)
+                                                        PhotoLog *log)
 {
     std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
     photo->m_store = PhotoStore::File;
+    // A file of a photo's size is read in one go, its date and note taken from the same bytes;
+    // a larger one is decoded from the file as the decoder asks for it, never held whole.
     const std::optional<QByteArray> bytes = readImageFile(path);
-    const DecodedThumbnail decoded = bytes ? decodeThumbnail(*bytes) : DecodedThumbnail();
+    const DecodedThumbnail decoded = bytes ? decodeThumbnail(*bytes) : decodeThumbnailFromFile(path);
     if (!decoded.ok) {
+        logDecodeFailure(log, path, decoded);
         photo->m_invalid = true;
         return photo;
     }
@@ -131,13 +141,14 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     photo->m_sourcePath = path;
     photo->m_category = category;
     // A camera's file carries its own capture time; a file without one keeps 0.
-    if (const std::optional<quint32> captured = exifCaptureTime(*bytes)) {
+    if (const std::optional<quint32> captured = bytes ? exifCaptureTime(*bytes) : std::nullopt) {
         photo->m_captureTime = qint32(*captured);
         photo->buildListName();
     } else {
         photo->m_imageListName = photo->m_imageName;
     }
-    photo->m_note = noteFromStream(*bytes);
+    if (bytes)
+        photo->m_note = noteFromStream(*bytes);
     struct stat info;
     if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
         photo->m_jpegSize = quint32(quint64(info.st_size) & 0xFFFFFFFFu);
@@ -185,7 +196,7 @@ void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
     m_jpegData = std::move(stream);
 }
 
-bool CachedPhoto::decodeImageLibStream(PhotoLog *)
+bool CachedPhoto::decodeImageLibStream(PhotoLog *log)
 {
     if (!m_jpegData || m_jpegData->isEmpty())
         return false;
@@ -194,6 +205,7 @@ bool CachedPhoto::decodeImageLibStream(PhotoLog *)
         setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
         return true;
     }
+    logDecodeFailure(log, m_imageName, decoded);
     const QByteArray &stream = *m_jpegData;
     if (stream.size() > 16 && uchar(stream[0]) == 0xA0 && stream[1] == 0 && stream[2] == 0x78 && stream[3] == 0) {
         // A stream shorter than the bitmap it announces holds too few pixels: unreadable.
@@ -290,6 +302,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         if (decoded.ok) {
             photo->setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
         } else {
+            logDecodeFailure(log, photo->m_imageName, decoded);
             logLine(log, QStringLiteral("Failed loading image data for (Z) '%1' category '%2' dataSize=%3")
                              .arg(photo->m_imageName, photo->m_category)
                              .arg(photo->m_jpegSize));
@@ -355,20 +368,6 @@ std::optional<QByteArray> CachedPhoto::jpegData()
     }
 }
 
-int CachedPhoto::compareByCaptureDateDescending(const CachedPhoto &other) const
-{
-    if (other.m_captureTime < m_captureTime)
-        return -1;
-    if (other.m_captureTime > m_captureTime)
-        return 1;
-    return 0;
-}
-
-int CachedPhoto::compareByCaptureDateAscending(const CachedPhoto &other) const
-{
-    return -compareByCaptureDateDescending(other);
-}
-
 void CachedPhoto::setImageName(QString name)
 {
     m_imageName = std::move(name);
@@ -380,17 +379,6 @@ void CachedPhoto::readTrailer()
 {
     if (m_jpegData)
         m_note = noteFromStream(*m_jpegData);
-}
-
-int CachedPhoto::compareByCaptureNameAscending(const CachedPhoto &other) const
-{
-    const int result = m_foldedName.compare(other.m_foldedName, Qt::CaseSensitive);
-    return result < 0 ? -1 : (result > 0 ? 1 : 0);
-}
-
-int CachedPhoto::compareByCaptureNameDescending(const CachedPhoto &other) const
-{
-    return -compareByCaptureNameAscending(other);
 }
 
 QString CachedPhoto::description() const

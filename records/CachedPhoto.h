@@ -11,9 +11,10 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <memory>
 #include <atomic>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace pictarn {
 
@@ -80,18 +81,14 @@ public:
     bool hasImage() const { return m_hasImage; }
     bool rebuildJPEGFromImage() const { return m_rebuildJPEGFromImage; }
 
-    // The signed capture time the date comparisons use.
+    // The signed capture time the date order uses.
     qint32 signedCaptureTime() const { return m_captureTime; }
+    // The name case-folded, for the name order.
     const QString &foldedName() const { return m_foldedName; }
     // The photo's place among the photos of its cache in name order (ignoring case):
     // equal names share a rank. Set once a cache is built, read by list sorting.
     quint32 nameRank() const { return m_nameRank.load(std::memory_order_relaxed); }
     void setNameRank(quint32 rank) const { m_nameRank.store(rank, std::memory_order_relaxed); }
-
-    int compareByCaptureDateDescending(const CachedPhoto &other) const;
-    int compareByCaptureDateAscending(const CachedPhoto &other) const;
-    int compareByCaptureNameDescending(const CachedPhoto &other) const;
-    int compareByCaptureNameAscending(const CachedPhoto &other) const;
 
     QString description() const;
 
@@ -127,6 +124,7 @@ private:
 };
 
 using CachedPhotoPtr = std::shared_ptr<CachedPhoto>;
+using PhotoList = std::vector<CachedPhotoPtr>;
 
 // The raw 160 x 120 bitmap some handhelds store instead of a JPEG: RGB565, big-endian,
 // after a 24-byte header. A null image when the stream is too short.

@@ -2,8 +2,9 @@
 
 #include "records/PhotoDecoder.h"
 
+#include "records/DecoderMemory.h"
 #include "records/ImageExt.h"
-#include "records/JpegHandler.h"
+#include "records/JpegDecoder.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -11,101 +12,141 @@
 #include <QImageReader>
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace pictarn {
 
 namespace {
 
-// Images declaring more than this are refused before anything is allocated.
-constexpr int AllocationLimitMB = 256;
+// Beside the pixels, what a reader of the other formats keeps while decoding (rows,
+// palettes, a frame of an animation).
+constexpr qint64 ReaderOverhead = qint64(1) << 20;
+// Files up to this size are read in one go.
+constexpr qint64 InMemoryFileLimit = qint64(64) << 20;
 
-// A JPEG stream goes straight to a handler of the JPEG plugin; anything else, or a JPEG
-// stream when the plugin is missing, goes through QImageReader, which asks every plugin.
-// Both read with the same options, so they give the same pixels.
-class StreamImage
+// One photo stream, from memory or from an open file: JPEG through our own libjpeg
+// decoder, every other photo format through Qt's reader for exactly that format.
+class PhotoSource
 {
 public:
-    explicit StreamImage(const QByteArray &bytes)
+    explicit PhotoSource(const QByteArray &bytes)
     {
-        static const bool limited = [] {
-            QImageReader::setAllocationLimit(AllocationLimitMB);
-            return true;
-        }();
-        Q_UNUSED(limited);
+        if (startsLikeJpeg(bytes)) {
+            m_jpeg.emplace(QByteArrayView(bytes));
+            return;
+        }
         m_buffer.setData(bytes);
         m_buffer.open(QIODevice::ReadOnly);
-        if (isJpeg(bytes))
-            m_handler = createJpegHandler(&m_buffer);
-        if (!m_handler)
-            m_reader.emplace(&m_buffer);
+        openReader(&m_buffer);
     }
 
-    QSize size()
+    explicit PhotoSource(QIODevice *device)
     {
-        if (m_reader)
-            return m_reader->size();
-        return m_handler->option(QImageIOHandler::Size).toSize();
+        if (startsLikeJpeg(device->peek(3))) {
+            m_jpeg.emplace(device);
+            return;
+        }
+        openReader(device);
+    }
+
+    bool readHeader()
+    {
+        if (m_jpeg)
+            return m_jpeg->readHeader();
+        if (!m_reader)
+            return false;
+        m_size = m_reader->size();
+        return m_size.isValid() && !m_size.isEmpty();
+    }
+
+    QSize size() const { return m_jpeg ? m_jpeg->size() : m_size; }
+
+    qint64 memoryNeeded(const QSize &scaledSize)
+    {
+        if (m_jpeg)
+            return m_jpeg->memoryNeeded(scaledSize);
+        // 16-bit and float formats say so here; a reader that does not tell gets the widest.
+        const QImage::Format format = m_reader->imageFormat();
+        const qint64 bitsPerPixel = format == QImage::Format_Invalid ? 128 : QImage::toPixelFormat(format).bitsPerPixel();
+        qint64 needed = ReaderOverhead + (qint64(m_size.width()) * bitsPerPixel + 31) / 32 * 4 * m_size.height();
+        if (scaledSize.isValid())
+            needed += qint64(scaledSize.width()) * scaledSize.height() * 4;
+        return needed;
     }
 
     // Scaling asks for the smooth scaler; a full decode keeps the reader's own default.
-    void setScaledSize(const QSize &size)
+    QImage read(const QSize &scaledSize, QString *failure)
     {
-        m_scaledSize = size;
-        m_quality = 75;
-        if (m_reader) {
-            m_reader->setScaledSize(size);
-            m_reader->setQuality(m_quality);
+        if (m_jpeg) {
+            QImage image = m_jpeg->read(scaledSize);
+            if (m_jpeg->overBudget() && failure)
+                *failure = DecoderMemory::overBudgetText(m_jpeg->lastMemoryNeeded());
+            return image;
         }
-    }
-
-    QImage read()
-    {
-        if (m_reader)
-            return m_reader->read();
-        if (m_scaledSize.isValid())
-            m_handler->setOption(QImageIOHandler::ScaledSize, m_scaledSize);
-        m_handler->setOption(QImageIOHandler::Quality, m_quality);
-        QImage image;
-        if (!m_handler->read(&image))
+        const qint64 needed = memoryNeeded(scaledSize);
+        const std::optional<DecoderMemory::Reservation> reserved = DecoderMemory::reserve(needed);
+        if (!reserved) {
+            if (failure)
+                *failure = DecoderMemory::overBudgetText(needed);
             return {};
-        return image;
+        }
+        if (scaledSize.isValid()) {
+            m_reader->setScaledSize(scaledSize);
+            m_reader->setQuality(75);
+        }
+        return m_reader->read();
     }
 
 private:
-    static bool isJpeg(const QByteArray &bytes)
+    void openReader(QIODevice *device)
     {
-        return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+        static std::once_flag limited;
+        std::call_once(limited, [] { QImageReader::setAllocationLimit(int(DecoderMemory::limit() >> 20)); });
+        const QByteArray format = QImageReader::imageFormat(device);
+        if (!photoImageFormats().contains(format))
+            return;
+        m_reader.emplace();
+        m_reader->setDecideFormatFromContent(false);
+        m_reader->setAutoDetectImageFormat(false);
+        m_reader->setFormat(format);
+        m_reader->setDevice(device);
     }
 
+    std::optional<JpegDecoder> m_jpeg;
     QBuffer m_buffer;
-    std::unique_ptr<QImageIOHandler> m_handler;
     std::optional<QImageReader> m_reader;
-    QSize m_scaledSize;
-    int m_quality = -1; // QImageReader's default
+    QSize m_size;
 };
 
-DecodedThumbnail readThumbnail(StreamImage &source)
+DecodedThumbnail readThumbnail(PhotoSource &source)
 {
     DecodedThumbnail result;
-    const QSize declared = source.size();
-    // A decode at a reduced scale would get past the allocation limit that a full decode
-    // of the same stream hits; such a photo is unreadable either way.
-    if (declared.isValid() && qint64(declared.width()) * declared.height() * 4 > qint64(AllocationLimitMB) * 1024 * 1024)
+    if (!source.readHeader())
         return result;
-    const qreal ratio = thumbnailDevicePixelRatio();
-    if (declared.isValid() && !declared.isEmpty()) {
-        const QRectF target = scaledImageRect(QSizeF(declared), ThumbnailSize);
-        const QSize decodeSize(std::max(1, int(std::ceil(target.width() * ratio))),
-                               std::max(1, int(std::ceil(target.height() * ratio))));
-        if (decodeSize.width() < declared.width() || decodeSize.height() < declared.height())
-            source.setScaledSize(decodeSize);
+    const QSize declared = source.size();
+    // A decode at a reduced scale needs less than the full decode the preview makes later:
+    // a photo whose full decode is over the budget is unreadable either way.
+    const qint64 fullNeeded = source.memoryNeeded({});
+    if (fullNeeded < 0)
+        return result;
+    if (fullNeeded > DecoderMemory::limit()) {
+        result.failure = DecoderMemory::overBudgetText(fullNeeded);
+        return result;
     }
-    const QImage decoded = source.read();
+    const qreal ratio = thumbnailDevicePixelRatio();
+    QSize scaled;
+    const QRectF target = scaledImageRect(QSizeF(declared), ThumbnailSize);
+    const QSize decodeSize(std::max(1, int(std::ceil(target.width() * ratio))),
+                           std::max(1, int(std::ceil(target.height() * ratio))));
+    if (decodeSize.width() < declared.width() || decodeSize.height() < declared.height())
+        scaled = decodeSize;
+    const QImage decoded = source.read(scaled, &result.failure);
     if (decoded.isNull())
         return result;
     result.ok = true;
-    result.fullSize = declared.isValid() && !declared.isEmpty() ? declared : decoded.size();
+    result.fullSize = declared;
     // A photo of the box's proportions decoded at exactly the canvas size fills the canvas:
     // the copy into a transparent canvas would give the same pixels.
     const QSize canvasPixels(int(std::ceil(ThumbnailSize.width() * ratio)), int(std::ceil(ThumbnailSize.height() * ratio)));
@@ -119,46 +160,77 @@ DecodedThumbnail readThumbnail(StreamImage &source)
     return result;
 }
 
+QImage readFull(PhotoSource &source)
+{
+    if (!source.readHeader())
+        return {};
+    return source.read({}, nullptr);
+}
+
+// A regular file opened for reading, or nothing: a fifo or a device under the Photos
+// folder must not block or flood a read.
+std::unique_ptr<QFile> openImageFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly) || file->isSequential())
+        return nullptr;
+    return file;
+}
+
 } // namespace
+
+const QList<QByteArray> &photoImageFormats()
+{
+    static const QList<QByteArray> formats = {
+        QByteArrayLiteral("jpeg"), QByteArrayLiteral("jpg"), QByteArrayLiteral("png"), QByteArrayLiteral("tiff"),
+        QByteArrayLiteral("tif"), QByteArrayLiteral("bmp"), QByteArrayLiteral("gif"), QByteArrayLiteral("webp"),
+        QByteArrayLiteral("heic"), QByteArrayLiteral("heif"), QByteArrayLiteral("avif"), QByteArrayLiteral("jp2"),
+    };
+    return formats;
+}
 
 DecodedThumbnail decodeThumbnail(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    StreamImage source(bytes);
+    PhotoSource source(bytes);
     return readThumbnail(source);
 }
 
-// Read in one go: the decoder reads all of the bytes anyway.
 std::optional<QByteArray> readImageFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    const std::unique_ptr<QFile> file = openImageFile(path);
+    if (!file || file->size() > InMemoryFileLimit)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.isSequential()
-        || file.size() > qint64(AllocationLimitMB) * 1024 * 1024)
-        return std::nullopt;
-    return file.readAll();
+    return file->readAll();
 }
 
 DecodedThumbnail decodeThumbnailFromFile(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readImageFile(path);
-    return bytes ? decodeThumbnail(*bytes) : DecodedThumbnail();
+    const std::unique_ptr<QFile> file = openImageFile(path);
+    if (!file)
+        return {};
+    PhotoSource source(file.get());
+    return readThumbnail(source);
 }
 
 QImage decodeImage(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    StreamImage source(bytes);
-    return source.read();
+    PhotoSource source(bytes);
+    return readFull(source);
 }
 
 QImage decodeImageFile(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readImageFile(path);
-    return bytes ? decodeImage(*bytes) : QImage();
+    const std::unique_ptr<QFile> file = openImageFile(path);
+    if (!file)
+        return {};
+    PhotoSource source(file.get());
+    return readFull(source);
 }
 
 } // namespace pictarn

@@ -37,6 +37,9 @@ const QString UserName = QStringLiteral("Damaged");
 const QString BesideName = QStringLiteral("Good.jpg"); // the readable plain file every case has
 
 // Lines that start with `prefix` and hold `contains`.
+// The end of the line that says a photo's decode would need more than the decoder memory.
+const QString OverBudget = QStringLiteral("more than the 256 MB of decoder memory allowed");
+
 struct LogLine {
     QString prefix;
     int count = 1;
@@ -464,7 +467,8 @@ void addLibraryCases(std::vector<DamageCase> &rows)
                                {{QStringLiteral("Kept"), QStringLiteral("Exact")}, 0, {}}));
     rows.push_back(libraryCase("jpegDeclaring60000x60000InTheLibrary",
                                [](Library &l) { l.addPhoto("Huge", jpegDeclaring(60000, 60000)); },
-                               {kept, 1, {{unfiledLine(ImageLibFailed, QStringLiteral("Huge"))}}}));
+                               {kept, 1, {{QStringLiteral("Photo 'Huge' not decoded: "), 1, OverBudget},
+                                          {unfiledLine(ImageLibFailed, QStringLiteral("Huge"))}}}));
 }
 
 void addCatalogueCases(std::vector<DamageCase> &rows)
@@ -625,7 +629,7 @@ void addFileSystemCases(std::vector<DamageCase> &rows)
                     {{}, 0, {{StoreRaised}}}});
     rows.push_back({"jpegDeclaring60000x60000AsAFile",
                     [](const QString &user) { writeBytes(user + QStringLiteral("/Photos/Huge.jpg"), jpegDeclaring(60000, 60000)); },
-                    {{}, 1, {}}});
+                    {{}, 1, {{QStringLiteral("Photo '"), 1, QStringLiteral("/Photos/Huge.jpg' not decoded: decoding needs 13747 MB, ") + OverBudget}}}});
 }
 
 std::vector<DamageCase> damageCases()

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The decoder opens JPEG streams with the JPEG plugin's own handler; every image it gives
-// must be the one QImageReader gives for the same bytes and options.
+// JPEG streams are decoded by libjpeg directly; every image the decoder gives must be the one
+// QImageReader gives for the same bytes and options.
 #include "records/ImageExt.h"
-#include "records/JpegHandler.h"
+#include "records/DecoderMemory.h"
+#include "tests/records/JpegStreams.h"
 #include "records/PhotoDecoder.h"
 #include "tools/sampledata/SampleData.h"
 
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <optional>
+#include <thread>
 
 using namespace pictarn;
 
@@ -40,6 +44,7 @@ std::vector<StreamCase> streams()
 {
     const QImage picture = tools::samplePicture(640, 480, 7);
     const QByteArray whole = encode(picture, "jpeg");
+    const QByteArray progressive = encode(picture, "jpeg", true);
     return {
         {"640x480", whole},
         {"160x120", encode(tools::samplePicture(160, 120, 3), "jpeg")},
@@ -50,6 +55,16 @@ std::vector<StreamCase> streams()
         {"progressive", encode(picture, "jpeg", true)},
         {"truncated", whole.left(whole.size() / 2)},
         {"png", encode(picture, "png")},
+        {"odd size", encode(tools::samplePicture(641, 479, 8), "jpeg")},
+        {"4:4:4", testjpeg::encode(picture, {.hSampling = 1, .vSampling = 1})},
+        {"4:2:2", testjpeg::encode(picture, {.hSampling = 2, .vSampling = 1})},
+        {"restart intervals", testjpeg::encode(picture, {.restartRows = 1})},
+        {"cmyk (Adobe, inverted)", testjpeg::encode(picture, {.space = testjpeg::Space::Cmyk})},
+        {"ycck (Adobe, inverted)", testjpeg::encode(picture, {.space = testjpeg::Space::Ycck})},
+        {"progressive gray", encode(picture.convertToFormat(QImage::Format_Grayscale8), "jpeg", true)},
+        {"truncated progressive", progressive.left(progressive.size() / 3)},
+        {"stray marker in the entropy data (no image)", testjpeg::damaged(whole)},
+        {"300 dpi", testjpeg::encode(picture, {.dotsPerInch = 300})},
     };
 }
 
@@ -86,6 +101,19 @@ bool samePixels(const QImage &a, const QImage &b)
         && a.convertToFormat(QImage::Format_ARGB32_Premultiplied) == b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QByteArray svgWithText()
+{
+    return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"48\">"
+                             "<text x=\"1\" y=\"20\">photo</text></svg>");
+}
+
+// The decoder memory budget set for one test.
+struct ScopedBudget {
+    explicit ScopedBudget(qint64 bytes) : previous(DecoderMemory::limit()) { DecoderMemory::setLimit(bytes); }
+    ~ScopedBudget() { DecoderMemory::setLimit(previous); }
+    qint64 previous;
+};
+
 } // namespace
 
 TEST(PhotoDecoder, GivesWhatQtsReaderGives)
@@ -94,11 +122,17 @@ TEST(PhotoDecoder, GivesWhatQtsReaderGives)
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.bytes.isEmpty());
         const QImage full = decodeImage(c.bytes);
-        ASSERT_FALSE(full.isNull());
-        EXPECT_TRUE(samePixels(full, readerImage(c.bytes)));
+        const QImage expected = readerImage(c.bytes);
+        // The same pixels, format and density; a stream Qt gives no image for gives none here.
+        EXPECT_EQ(full.isNull(), expected.isNull());
+        EXPECT_TRUE(samePixels(full, expected));
+        EXPECT_EQ(full.format(), expected.format());
+        EXPECT_EQ(full.dotsPerMeterX(), expected.dotsPerMeterX());
 
         const DecodedThumbnail thumbnail = decodeThumbnail(c.bytes);
-        ASSERT_TRUE(thumbnail.ok);
+        ASSERT_EQ(thumbnail.ok, !expected.isNull());
+        if (!thumbnail.ok)
+            continue;
         EXPECT_EQ(thumbnail.fullSize, full.size());
         EXPECT_TRUE(samePixels(thumbnail.thumbnail, readerThumbnail(c.bytes)));
     }
@@ -113,12 +147,68 @@ TEST(PhotoDecoder, StreamsThatGiveNoImage)
     }
 }
 
-TEST(JpegHandler, ComesFromTheInstalledPlugin)
+TEST(PhotoDecoder, StreamsOfOtherKindsAreNotPhotos)
 {
-    QBuffer buffer;
-    buffer.setData(tools::encodeJpeg(tools::samplePicture(64, 48, 1)));
-    buffer.open(QIODevice::ReadOnly);
-    const std::unique_ptr<QImageIOHandler> handler = createJpegHandler(&buffer);
-    ASSERT_TRUE(handler);
-    EXPECT_EQ(handler->option(QImageIOHandler::Size).toSize(), QSize(64, 48));
+    // An SVG drawing, under any name, never reaches a renderer (Qt's SVG renderer aborts
+    // without a font database); a PDF and an icon are not photos either.
+    const QByteArray ico = encode(tools::samplePicture(32, 32, 1), "ico");
+    for (const QByteArray &bytes : {svgWithText(), QByteArray("%PDF-1.4\n%\xE2\xE3\n1 0 obj\n"), ico}) {
+        EXPECT_FALSE(decodeThumbnail(bytes).ok);
+        EXPECT_TRUE(decodeImage(bytes).isNull());
+    }
+    EXPECT_FALSE(photoImageFormats().contains("svg"));
+    EXPECT_TRUE(photoImageFormats().contains("jpeg"));
+}
+
+TEST(PhotoDecoder, DecodesOverTheMemoryBudgetAreRefusedFromTheHeader)
+{
+    // Each stream claims far more pixels than it holds; its header alone decides.
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        qint64 budget;
+    };
+    const QImage picture = tools::samplePicture(640, 480, 7);
+    const std::vector<Case> cases = {
+        {"baseline 8192 x 8192 JPEG", testjpeg::claimingSize(encode(picture, "jpeg"), 8192, 8192), DecoderMemory::DefaultLimit},
+        {"progressive: coefficients of every block", testjpeg::claimingSize(encode(picture, "jpeg", true), 4000, 4000),
+         qint64(80) << 20},
+        {"cmyk: four components of coefficients", testjpeg::encode(tools::samplePicture(1200, 1000, 2),
+                                                                   {.space = testjpeg::Space::Cmyk, .progressive = true}),
+         qint64(8) << 20},
+        {"16-bit PNG", encode(tools::samplePicture(1500, 1000, 3).convertToFormat(QImage::Format_RGBA64), "png"),
+         qint64(10) << 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedBudget budget(c.budget);
+        const DecodedThumbnail thumbnail = decodeThumbnail(c.bytes);
+        EXPECT_FALSE(thumbnail.ok);
+        EXPECT_TRUE(thumbnail.failure.contains(QStringLiteral("more than the %1 MB of decoder memory allowed").arg(c.budget >> 20)))
+            << qPrintable(thumbnail.failure);
+        EXPECT_TRUE(decodeImage(c.bytes).isNull());
+        EXPECT_EQ(DecoderMemory::inUse(), 0);
+    }
+    // The same streams under a budget they fit in decode as before.
+    ScopedBudget large(qint64(1) << 30);
+    EXPECT_TRUE(decodeThumbnail(cases[2].bytes).ok);
+    EXPECT_TRUE(decodeThumbnail(cases[3].bytes).ok);
+}
+
+TEST(DecoderMemory, ReservationsWaitForEachOtherAndGiveBack)
+{
+    ScopedBudget budget(qint64(10) << 20);
+    std::optional<DecoderMemory::Reservation> first = DecoderMemory::reserve(qint64(6) << 20);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(DecoderMemory::reserve(qint64(11) << 20));
+    std::atomic<bool> got{false};
+    std::thread waiter([&] {
+        const std::optional<DecoderMemory::Reservation> second = DecoderMemory::reserve(qint64(6) << 20);
+        got = second.has_value();
+    });
+    EXPECT_EQ(DecoderMemory::inUse(), qint64(6) << 20);
+    first.reset();
+    waiter.join();
+    EXPECT_TRUE(got);
+    EXPECT_EQ(DecoderMemory::inUse(), 0);
 }
