@@ -83,6 +83,7 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_save = new SaveController(this, *m_selection, *this, [this] { return userFolder(); }, this);
     m_transfer = new TransferController(*m_selection, [this] { return currentUserID(); }, this);
     m_ui->photoPreview->setTransferController(m_transfer);
+    connect(m_transfer, &TransferController::noImageViewer, this, &BrowserWindow::showNoImageViewerAlert);
     m_ui->photosList->setTableDelegate(this);
     buildMenus();
 
@@ -398,6 +399,18 @@ void BrowserWindow::showInvalidPhotosAlert(int invalid)
     alert->open();
 }
 
+void BrowserWindow::showNoImageViewerAlert()
+{
+    //: Open in Image Viewer found no program for images
+    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("NoImageViewerTitle"), qtTrId("NoImageViewerText"),
+                                  QMessageBox::Ok, this);
+    alert->setObjectName(QStringLiteral("noImageViewerAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_noImageViewerAlert = alert;
+    alert->open();
+}
+
 void BrowserWindow::changeSortOrder(int sortKey)
 {
     if (sortKey == UserDefaults::integerForKey(UserDefaults::PhotoSortOrder))
@@ -474,8 +487,9 @@ QMenu *BrowserWindow::contextualMenuForTableColumn(PhotosTableView *, int, int, 
 
 void BrowserWindow::reloadTable(const std::function<void()> &reload)
 {
-    // A reload keeps the selected row positions that still exist, as the rows are re-read.
-    m_selection->reloadKeepingRows(reload);
+    // The selection stays on its photos where they are still shown, so that the highlight
+    // and the preview never disagree.
+    m_selection->reloadKeepingPhotos(reload);
 }
 
 void BrowserWindow::updateInfoLabel()

@@ -107,6 +107,7 @@ public:
     QSplitter *splitView() const;
     ProgressSheet *loadingPanel() const { return m_loadingPanel; }
     QMessageBox *invalidPhotosAlert() const { return m_invalidPhotosAlert; }
+    QMessageBox *noImageViewerAlert() const { return m_noImageViewerAlert; }
     QAction *saveSelectionAction() const { return m_saveSelectionAction; }
     QAction *printAction() const { return m_printAction; }
     QAction *copyAction() const { return m_copyAction; }
@@ -138,6 +139,7 @@ private:
     void updateInfoLabel();
     void updatePreview();
     void showInvalidPhotosAlert(int invalid);
+    void showNoImageViewerAlert();
     std::optional<QString> userFolder() const;
 
     std::shared_ptr<const UserDirectory> m_users;
@@ -148,6 +150,7 @@ private:
     TransferController *m_transfer = nullptr;
     ProgressSheet *m_loadingPanel = nullptr;
     QPointer<QMessageBox> m_invalidPhotosAlert;
+    QPointer<QMessageBox> m_noImageViewerAlert;
     QAction *m_saveSelectionAction = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_copyAction = nullptr;

@@ -33,6 +33,11 @@ QString copyFileName(const QString &imageName, const QString &extension)
     return safePathComponent(name) + QLatin1Char('.') + extension;
 }
 
+QString viewerCopyName(const CachedPhoto &photo)
+{
+    return copyFileName(photo.imageName(), QStringLiteral("tiff"));
+}
+
 std::optional<QString> writeTemporaryCopy(const QString &folder, CachedPhoto &photo)
 {
     const std::optional<QByteArray> jpeg = photo.jpegData();

@@ -24,6 +24,9 @@ QString temporaryCopyName(const CachedPhoto &photo);
 // name gives way to it ("Photo.jpg" becomes "Photo.tiff", never "Photo.jpg.tiff").
 QString copyFileName(const QString &imageName, const QString &extension);
 
+// The file name of the TIFF copy handed to an image viewer.
+QString viewerCopyName(const CachedPhoto &photo);
+
 // Writes the photo's JPEG bytes into `folder` as its copy, dated with its capture time.
 // The copy's path, or nothing when the photo has no JPEG bytes or the write failed.
 std::optional<QString> writeTemporaryCopy(const QString &folder, CachedPhoto &photo);

@@ -175,23 +175,52 @@ TEST_F(Window, SortKeyDirectionAndIndicator)
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 0);
 }
 
-TEST_F(Window, AResortKeepsSelectedRowPositionsAndThePreview)
+// The selection stays on its photos through a re-sort and a change of category, so the
+// highlighted rows always hold the photo the preview shows.
+TEST_F(Window, AResortOrACategoryChangeKeepsTheSelectedPhotos)
 {
-    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"),
-                                           QStringLiteral("p3"), QStringLiteral("p4")});
+    addLibraryUser(QStringLiteral("Ben"),
+                   {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("p4")},
+                   {QString(), QStringLiteral("Even")}, {1, 0, 1, 0, 1});
     BrowserWindow controller;
     controller.windowDidLoad();
-    selectRows(controller, {0, 3});
+    const auto names = [&] {
+        QStringList list;
+        for (const CachedPhotoPtr &photo : controller.selection()->selectedPhotos())
+            list.append(photo->imageName());
+        return list;
+    };
+    selectRows(controller, {0, 3}); // newest first: p4 and p1, p1 current
+    ASSERT_EQ(names(), (QStringList{QStringLiteral("p4"), QStringLiteral("p1")}));
     const CachedPhotoPtr shown = controller.imageView()->photo();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->imageName(), QStringLiteral("p1")); // newest first: row 3 holds p1
+    EXPECT_EQ(shown->imageName(), QStringLiteral("p1"));
     const QString label = controller.numPhotosLabel()->text();
 
-    controller.sortDirectionClicked();
-    EXPECT_EQ(controller.selection()->selectedRows(), (QList<int>{0, 3}));
-    EXPECT_EQ(controller.model()->photoAt(3)->imageName(), QStringLiteral("p3"));
+    controller.sortDirectionClicked(); // oldest first
+    EXPECT_EQ(controller.selection()->selectedRows(), (QList<int>{1, 4}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("p1"), QStringLiteral("p4")}));
+    EXPECT_EQ(controller.selection()->currentPhoto(), shown);
     EXPECT_EQ(controller.imageView()->photo(), shown);
     EXPECT_EQ(controller.numPhotosLabel()->text(), label);
+
+    controller.changeSortOrder(1); // names A to Z
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("p1"), QStringLiteral("p4")}));
+    EXPECT_EQ(controller.selection()->currentPhoto(), shown);
+
+    // The "Even" category holds p0, p2 and p4: p4 stays selected, p1 drops out.
+    const int even = controller.categoryList()->findText(QStringLiteral("Even (3)"));
+    ASSERT_GT(even, 0);
+    controller.categoryList()->setCurrentIndex(even);
+    controller.categoryChanged();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("p4")});
+    EXPECT_EQ(controller.imageView()->photo(), controller.selection()->currentPhoto());
+    EXPECT_EQ(controller.imageView()->photo()->imageName(), QStringLiteral("p4"));
+    // Back to all of them: p4 is still the one.
+    controller.categoryList()->setCurrentIndex(0);
+    controller.categoryChanged();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("p4")});
+    EXPECT_EQ(controller.imageView()->photo()->imageName(), QStringLiteral("p4"));
 }
 
 TEST_F(Window, PreviewInfoLineAndSaveSelectionFollowTheSelection)
