@@ -4,6 +4,7 @@
 
 #include "browser/ExportPopUp.h"
 #include "browser/PhotoSelection.h"
+#include "browser/ProgressSheet.h"
 #include "browser/SavePanel.h"
 #include "browser/UserDefaults.h"
 #include "cache/CacheObserver.h"
@@ -23,11 +24,12 @@
 namespace pictarn {
 
 SaveController::SaveController(QWidget *window, const PhotoSelection &selection, CacheObserver &progress,
-                               std::function<std::optional<QString>()> userFolder, QObject *parent)
+                               ProgressSheet &sheet, std::function<std::optional<QString>()> userFolder, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_selection(selection)
     , m_progress(progress)
+    , m_sheet(sheet)
     , m_userFolder(std::move(userFolder))
 {
     buildFileFormatView();
@@ -194,8 +196,13 @@ void SaveController::exportSelectionToFolder(const QString &folder)
     if (!format || isInsideHotSyncFolder(folder))
         return;
     const int count = int(items.size());
+    int written = 0;
+    m_sheet.setCancellable(true);
     for (int i = 0; i < count; ++i) {
         m_progress.showCacheProgress(i + 1, count, true);
+        // Cancel, pressed while the sheet was drawn, stops before the next photo.
+        if (m_sheet.wasCancelled())
+            break;
         const CachedPhoto &photo = *items[size_t(i)];
         const QString path = exportTargetPath(folder, photo.imageName(), format->extension);
         if (entryKindAt(path) == EntryKind::Folder)
@@ -203,9 +210,23 @@ void SaveController::exportSelectionToFolder(const QString &folder)
         // The decoded image and the encoded bytes go before the next photo. An existing file
         // is replaced only when the new one is complete.
         if (const std::optional<QByteArray> bytes = exportPhotoBytes(*format, photo))
-            writeExportedPhoto(path, *bytes, photo);
+            written += writeExportedPhoto(path, *bytes, photo) ? 1 : 0;
     }
     m_progress.hideCacheProgress();
+    if (m_sheet.wasCancelled())
+        showExportStoppedAlert(written, count);
+}
+
+void SaveController::showExportStoppedAlert(int written, int total)
+{
+    //: A folder export stopped with Cancel: %1 photos written of %2
+    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("ExportCancelledTitle"),
+                                  qtTrId("ExportCancelledText").arg(written).arg(total), QMessageBox::Ok, m_window);
+    alert->setObjectName(QStringLiteral("exportStoppedAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_exportStoppedAlert = alert;
+    alert->open();
 }
 
 void SaveController::formatChosen()
