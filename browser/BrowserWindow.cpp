@@ -19,6 +19,9 @@
 
 #include "ui_BrowserWindow.h"
 
+#include <QVBoxLayout>
+#include <QPushButton>
+#include <QDir>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -244,7 +247,33 @@ void BrowserWindow::windowDidLoad()
         users->setEnabled(false);
         m_ui->categoryList->clear();
         m_ui->categoryList->setEnabled(false);
+        showNoUsersPanel();
     }
+}
+
+void BrowserWindow::showNoUsersPanel()
+{
+    // What happened and what to do, in place of the empty list and preview.
+    m_noUsersPanel = new QWidget(centralWidget());
+    m_noUsersPanel->setObjectName(QStringLiteral("noUsersPanel"));
+    auto *layout = new QVBoxLayout(m_noUsersPanel);
+    layout->addStretch(1);
+    //: The window without users: %1 the folder looked in
+    auto *text = new QLabel(qtTrId("NoUsersText").arg(QDir::toNativeSeparators(directory().usersRoot())), m_noUsersPanel);
+    text->setObjectName(QStringLiteral("noUsersText"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+    auto *open = new QPushButton(qtTrId("OpenHotSyncFolder"), m_noUsersPanel);
+    open->setObjectName(QStringLiteral("openHotSyncFolderButton"));
+    connect(open, &QPushButton::clicked, this, &BrowserWindow::openFolderRequested);
+    layout->addWidget(open, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    m_ui->splitView->hide();
+    m_ui->mainLayout->insertWidget(m_ui->mainLayout->indexOf(m_ui->splitView), m_noUsersPanel, 1);
+    m_noUsersPanel->show();
+    open->setFocus();
 }
 
 void BrowserWindow::updateUsersMenu()

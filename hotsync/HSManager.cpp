@@ -4,6 +4,7 @@
 
 #include "records/Log.h"
 
+#include <QDir>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -256,6 +257,14 @@ std::optional<QStringList> HSManager::getSlotInstallLocations(quint32 userID) co
         std::free(name);
     }
     return names;
+}
+
+QString HSManager::usersRoot() const
+{
+    const QString root = qEnvironmentVariable("PICTARN_HOTSYNC_ROOT");
+    if (!root.isEmpty())
+        return QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    return QDir::homePath() + QStringLiteral("/Documents/Palm/Users");
 }
 
 } // namespace pictarn

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QSignalSpy>
 
@@ -155,6 +156,31 @@ TEST_F(Shell, OpensAnotherHotSyncFolderOrOneUsersFolder)
     EXPECT_EQ(app.newDocument()->displayName(), QStringLiteral("Ben (1) - Pictarn"));
     EXPECT_EQ(RecentFolders::list(), (QStringList{other.path() + QStringLiteral("/Emil"), other.path()}));
     EXPECT_EQ(app.openFolder(other.path() + QStringLiteral("/missing")), nullptr);
+}
+
+// A folder opened from a window that found no users takes that window's place; opened from
+// a window with users, it opens beside it.
+TEST_F(Shell, AFolderOpenedFromAWindowWithoutUsersReplacesIt)
+{
+    TempHotSyncRoot other;
+    std::vector<tools::SamplePhoto> photos = {{QStringLiteral("elsewhere"), 3000000000u, 0, makeJpeg(32, 24)}};
+    ASSERT_TRUE(tools::writeImageLibrary(other.userFolder(QStringLiteral("Dora")) + QStringLiteral("/Backups"), {}, photos));
+    RecentFolders::clear();
+
+    AppController app;
+    const QPointer<BrowserDocument> empty = app.newDocument();
+    ASSERT_FALSE(empty->window()->hasUsers());
+    BrowserDocument *opened = app.openFolder(other.path(), empty);
+    ASSERT_TRUE(opened);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(empty) << "the window without users stayed";
+    EXPECT_EQ(app.documents(), std::vector<BrowserDocument *>{opened});
+
+    BrowserDocument *again = app.openFolder(other.path(), opened);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app.documents().size(), 2u);
+    EXPECT_EQ(app.frontDocument(), again);
+    RecentFolders::clear();
 }
 
 } // namespace

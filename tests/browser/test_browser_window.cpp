@@ -14,13 +14,15 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QSplitter>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -87,6 +89,35 @@ TEST_F(Window, NoUsersLeavesBothPopupsEmptyAndDisabled)
     EXPECT_EQ(controller.displayName(), QStringLiteral("Pictarn"));
     EXPECT_EQ(controller.currentUserID(), 0xFFFFFFFFu);
     EXPECT_FALSE(controller.cachedPhotos().has_value());
+}
+
+// A window without users says where it looked and offers to open another folder, instead
+// of an empty grey box; a window with users shows no such text.
+TEST_F(Window, NoUsersSaysWhereItLookedAndOffersToOpenAFolder)
+{
+    BrowserWindow controller;
+    controller.show();
+    controller.windowDidLoad();
+    EXPECT_FALSE(controller.hasUsers());
+    QWidget *panel = controller.noUsersPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(controller.splitView()->isVisible());
+    const auto *text = panel->findChild<QLabel *>(QStringLiteral("noUsersText"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->text().contains(QDir::toNativeSeparators(root.path()))) << qPrintable(text->text());
+    EXPECT_FALSE(text->text().contains(QStringLiteral("NoUsersText")));
+    auto *open = panel->findChild<QPushButton *>(QStringLiteral("openHotSyncFolderButton"));
+    ASSERT_TRUE(open);
+    QSignalSpy asked(&controller, &BrowserWindow::openFolderRequested);
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(asked.count(), 1);
+
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("b1")});
+    BrowserWindow withUsers;
+    withUsers.windowDidLoad();
+    EXPECT_TRUE(withUsers.hasUsers());
+    EXPECT_FALSE(withUsers.noUsersPanel());
 }
 
 TEST_F(Window, UsersPopupTitlesCountsAndTheRememberedUser)
