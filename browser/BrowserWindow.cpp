@@ -268,6 +268,7 @@ void BrowserWindow::showNoUsersPanel()
     auto *open = new QPushButton(qtTrId("OpenHotSyncFolder"), m_noUsersPanel);
     open->setObjectName(QStringLiteral("openHotSyncFolderButton"));
     connect(open, &QPushButton::clicked, this, &BrowserWindow::openFolderRequested);
+    layout->addSpacing(text->fontMetrics().height() / 2);
     layout->addWidget(open, 0, Qt::AlignHCenter);
     layout->addStretch(2);
     m_ui->splitView->hide();
