@@ -4,6 +4,7 @@
 
 #include "browser/BrowserDocument.h"
 #include "browser/BrowserWindow.h"
+#include "browser/FolderDrop.h"
 #include "browser/SaveController.h"
 #include "browser/RecentFolders.h"
 #include "export/TransferTypes.h"
@@ -87,6 +88,9 @@ void AppController::adopt(BrowserDocument *document)
     connect(window, &BrowserWindow::saveSelectionRequested, this, &AppController::saveSelection);
     connect(window, &BrowserWindow::openFolderRequested, this, [this, document] { chooseFolder(document); });
     connect(window, &BrowserWindow::openRecentFolderRequested, this,
+            [this, document](const QString &folder) { openFolder(folder, document); });
+    // A folder dropped onto the window opens as File > Open HotSync Folder opens it.
+    connect(new FolderDrop(window), &FolderDrop::folderDropped, this,
             [this, document](const QString &folder) { openFolder(folder, document); });
 }
 

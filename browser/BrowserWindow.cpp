@@ -3,6 +3,7 @@
 #include "browser/BrowserWindow.h"
 
 #include "browser/CachedPhotoCell.h"
+#include "browser/NoteLine.h"
 #include "browser/PhotoImageView.h"
 #include "browser/PhotoListModel.h"
 #include "browser/PhotoSelection.h"
@@ -16,6 +17,7 @@
 #include "export/TransferTypes.h"
 #include "hotsync/HSManager.h"
 #include "presentation/InfoText.h"
+#include "records/PathUtils.h"
 
 #include "ui_BrowserWindow.h"
 
@@ -80,6 +82,7 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_ui->photosList->setAccessibleName(qtTrId("PhotoListName"));
     m_ui->photoPreview->setAccessibleName(qtTrId("PreviewName"));
     m_ui->numPhotosLabel->setAccessibleName(qtTrId("InfoLineName"));
+    m_ui->photoNoteLabel->setAccessibleName(qtTrId("NoteLineName"));
     m_loadingPanel = new ProgressSheet(this);
     rebuildImportableImageTypes();
     setUpTable();
@@ -221,7 +224,7 @@ std::optional<QString> BrowserWindow::userFolder() const
     const std::optional<QUrl> folder = directory().userDirectory(currentUserID());
     if (!folder || !folder->isLocalFile())
         return std::nullopt;
-    return folder->toLocalFile();
+    return localPath(*folder);
 }
 
 void BrowserWindow::windowDidLoad()
@@ -233,7 +236,9 @@ void BrowserWindow::windowDidLoad()
         const std::optional<QString> name = manager.getUserNameByID(id);
         if (!name)
             continue;
-        m_hotsyncUsers.append({*name, id, countPhotosForUser(manager, id)});
+        QStringList unreadable;
+        const quint32 photos = countPhotosForUser(manager, id, &unreadable);
+        m_hotsyncUsers.append({*name, id, photos, !unreadable.isEmpty()});
     }
     updateUsersMenu();
     QComboBox *users = m_ui->usersList;
@@ -288,7 +293,7 @@ void BrowserWindow::updateUsersMenu()
             : qtTrId("UserPopupTitle").arg(entry.userName).arg(entry.photosCount);
         auto *item = new QStandardItem(title);
         item->setData(entry.userID, TagRole);
-        item->setEnabled(entry.photosCount != 0);
+        item->setEnabled(entry.photosCount != 0 || entry.unreadable);
         model->appendRow(item);
     }
     users->setModel(model); // deletes the previous model, which the combo box owned
@@ -415,14 +420,17 @@ void BrowserWindow::cachePhotos()
         users->setCurrentIndex(selected);
     }
     if (invalid != 0)
-        showInvalidPhotosAlert(invalid);
+        showInvalidPhotosAlert(invalid, m_cache.unreadable());
 }
 
-void BrowserWindow::showInvalidPhotosAlert(int invalid)
+void BrowserWindow::showInvalidPhotosAlert(int invalid, const QStringList &unreadable)
 {
     auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("invalidPhotosTitle"),
                                   //: %n is the number of photos that could not be read
                                   qtTrId("invalidPhotosText", invalid), QMessageBox::Ok, this);
+    if (!unreadable.isEmpty())
+        //: Below the count of unreadable photos: what could not be read at all; %1 one line each
+        alert->setInformativeText(qtTrId("unreadableStoresText").arg(unreadable.join(QLatin1Char('\n'))));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     m_invalidPhotosAlert = alert;
@@ -544,6 +552,7 @@ void BrowserWindow::updatePreview()
     const CachedPhotoPtr photo = m_selection->currentPhoto();
     preview->setImage(photo ? photo->image() : QImage());
     preview->setPhoto(photo);
+    showPhotoNote(m_ui->photoNoteLabel, preview, photo.get());
     updateActions();
 }
 

@@ -41,6 +41,9 @@ struct UserEntry {
     QString userName;
     quint32 userID = 0;
     quint32 photosCount = 0;
+    // Something of the user's folder exists but cannot be read: the user stays choosable, so
+    // that the build's alert can say what.
+    bool unreadable = false;
 };
 
 // A browser window: the users and category pop-ups, the photo list, the info line and the
@@ -141,7 +144,7 @@ private:
     void applySortOrder();
     void updateInfoLabel();
     void updatePreview();
-    void showInvalidPhotosAlert(int invalid);
+    void showInvalidPhotosAlert(int invalid, const QStringList &unreadable = {});
     void showNoImageViewerAlert();
     void showNoUsersPanel();
     std::optional<QString> userFolder() const;

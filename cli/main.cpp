@@ -10,9 +10,12 @@
 #include "cli/PhotoListing.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TerminalText.h"
+#include "export/ExportFormat.h"
+#include "export/PhotoExport.h"
 #include "hotsync/HSManager.h"
 #include "presentation/Translations.h"
 #include "records/PalmText.h"
+#include "records/PathUtils.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,6 +46,8 @@ namespace {
 
 constexpr int ExitUsage = 2;
 constexpr int ExitNotFound = 3;
+// A user's folder, a store or a folder of photos exists but could not be read as a whole.
+constexpr int ExitUnreadable = 1;
 
 QTextStream &out()
 {
@@ -74,10 +79,15 @@ QList<User> hotsyncUsers(const HSManager &manager)
     return users;
 }
 
+// A user by the name `users` shows (in either Unicode normalisation) or by user ID.
 std::optional<User> findUser(const QList<User> &users, const QString &nameOrID)
 {
     for (const User &user : users)
         if (user.name == nameOrID)
+            return user;
+    const QString composed = nameOrID.normalized(QString::NormalizationForm_C);
+    for (const User &user : users)
+        if (user.name.normalized(QString::NormalizationForm_C) == composed)
             return user;
     bool isNumber = false;
     const quint32 id = nameOrID.toUInt(&isNumber);
@@ -97,6 +107,19 @@ QString field(QString text)
     return terminalText(text);
 }
 
+// What exists but could not be read as a whole, one line each on the error stream.
+void reportUnreadable(const QStringList &unreadable)
+{
+    for (const QString &text : unreadable)
+        err() << "pictarn-cli: cannot read " << terminalText(text) << '\n';
+}
+
+QString usersRoot()
+{
+    const QString root = pathFromBytes(qgetenv("PICTARN_HOTSYNC_ROOT"));
+    return root.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents/Palm/Users") : root;
+}
+
 // One JSON document: the listing as an array of objects.
 void writeJson(const QJsonArray &array)
 {
@@ -106,17 +129,29 @@ void writeJson(const QJsonArray &array)
 
 int runUsers(const HSManager &manager, bool json)
 {
+    const QString root = usersRoot();
+    if (pathKind(root) != PathKind::Missing && !isReadableFolder(root)) {
+        reportUnreadable({unreadableFolderText(root)});
+        return ExitUnreadable;
+    }
+    int status = 0;
     QJsonArray users;
     for (const User &user : hotsyncUsers(manager)) {
-        const int count = countPhotosForUser(manager, user.id);
-        if (json)
-            users.append(cli::userJson(user.id, user.name, count));
-        else
+        QStringList unreadable;
+        const quint32 count = countPhotosForUser(manager, user.id, &unreadable);
+        if (json) {
+            users.append(cli::userJson(user.id, user.name, int(count)));
+        } else {
             out() << user.id << '\t' << field(user.name) << '\t' << count << '\n';
+            out().flush();
+        }
+        reportUnreadable(unreadable);
+        if (!unreadable.isEmpty())
+            status = ExitUnreadable;
     }
     if (json)
         writeJson(users);
-    return 0;
+    return status;
 }
 
 // The user's photos of the chosen category, built into a cache and sorted as asked.
@@ -124,7 +159,53 @@ struct LoadedPhotos {
     int status = 0; // non-zero: the command ends with it
     PhotoList photos;
     int invalid = 0;
+    QStringList unreadable; // what could not be read as a whole
 };
+
+// How the photos of a user are loaded: checked once for all the users a command reads.
+struct LoadOptions {
+    PhotoOrder order;
+    int jobs = 1;
+};
+
+std::optional<LoadOptions> loadOptions(const QCommandLineParser &parser)
+{
+    LoadOptions options;
+    const QString sortKey = parser.value(QStringLiteral("sort"));
+    if (sortKey != QLatin1String("date") && sortKey != QLatin1String("name")) {
+        err() << "pictarn-cli: --sort takes date or name, not \"" << sortKey << "\"\n";
+        return std::nullopt;
+    }
+    bool jobsOk = true;
+    options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt(&jobsOk) : defaultJobs();
+    if (!jobsOk || options.jobs < 1) {
+        err() << "pictarn-cli: --jobs takes a number of 1 or more\n";
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("category")))
+        options.order.category = parser.value(QStringLiteral("category"));
+    options.order.key = sortKey == QLatin1String("name") ? SortKey::Name : SortKey::CaptureDate;
+    options.order.direction = parser.isSet(QStringLiteral("ascending")) ? Qt::AscendingOrder : Qt::DescendingOrder;
+    return options;
+}
+
+LoadedPhotos loadUserPhotos(const HSManager &manager, const User &user, const LoadOptions &options)
+{
+    LoadedPhotos loaded;
+    const std::optional<QUrl> folder = manager.userDirectory(user.id);
+    TerminalProgress progress(stderr);
+    PhotoCache cache(&progress);
+    cache.setJobs(options.jobs);
+    cache.clear();
+    if (folder && folder->isLocalFile())
+        loaded.invalid = cache.cachePhotosInUserFolder(localPath(*folder));
+    progress.hideCacheProgress();
+    loaded.unreadable = cache.unreadable();
+
+    if (cache.cachedPhotos())
+        loaded.photos = orderedPhotos(*cache.cachedPhotos(), options.order);
+    return loaded;
+}
 
 LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &parser, const char *command)
 {
@@ -134,16 +215,8 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
         loaded.status = ExitUsage;
         return loaded;
     }
-    const QString sortKey = parser.value(QStringLiteral("sort"));
-    if (sortKey != QLatin1String("date") && sortKey != QLatin1String("name")) {
-        err() << "pictarn-cli: --sort takes date or name, not \"" << sortKey << "\"\n";
-        loaded.status = ExitUsage;
-        return loaded;
-    }
-    bool jobsOk = true;
-    const int jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt(&jobsOk) : defaultJobs();
-    if (!jobsOk || jobs < 1) {
-        err() << "pictarn-cli: --jobs takes a number of 1 or more\n";
+    const std::optional<LoadOptions> options = loadOptions(parser);
+    if (!options) {
         loaded.status = ExitUsage;
         return loaded;
     }
@@ -153,24 +226,7 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
         loaded.status = ExitNotFound;
         return loaded;
     }
-    const std::optional<QUrl> folder = manager.userDirectory(user->id);
-    TerminalProgress progress(stderr);
-    PhotoCache cache(&progress);
-    cache.setJobs(jobs);
-    cache.clear();
-    if (folder && folder->isLocalFile())
-        loaded.invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
-    progress.hideCacheProgress();
-
-    if (cache.cachedPhotos()) {
-        PhotoOrder order;
-        if (parser.isSet(QStringLiteral("category")))
-            order.category = parser.value(QStringLiteral("category"));
-        order.key = sortKey == QLatin1String("name") ? SortKey::Name : SortKey::CaptureDate;
-        order.direction = parser.isSet(QStringLiteral("ascending")) ? Qt::AscendingOrder : Qt::DescendingOrder;
-        loaded.photos = orderedPhotos(*cache.cachedPhotos(), order);
-    }
-    return loaded;
+    return loadUserPhotos(manager, *user, *options);
 }
 
 int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
@@ -184,8 +240,9 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
         for (const CachedPhotoPtr &photo : photos)
             array.append(cli::photoJson(*photo));
         writeJson(array);
+        reportUnreadable(loaded.unreadable);
         err() << "unreadable photos: " << loaded.invalid << '\n';
-        return 0;
+        return loaded.unreadable.isEmpty() ? 0 : ExitUnreadable;
     }
     out() << "name\tcategory\tcaptured\tsize\twidth\theight\tstore\n";
     for (const CachedPhotoPtr &photo : photos) {
@@ -195,37 +252,94 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
               << std::max(0, size.height()) << '\t' << cli::storeName(photo->store()) << '\n';
     }
     out().flush();
+    reportUnreadable(loaded.unreadable);
     err() << "unreadable photos: " << loaded.invalid << '\n';
-    return 0;
+    return loaded.unreadable.isEmpty() ? 0 : ExitUnreadable;
 }
 
-int runExport(const HSManager &manager, const QCommandLineParser &parser)
+std::optional<cli::ExportOptions> exportOptions(const QCommandLineParser &parser)
 {
     if (!parser.isSet(QStringLiteral("to"))) {
         err() << "pictarn-cli: export needs --to DIR\n";
-        return ExitUsage;
+        return std::nullopt;
     }
     const QString names = parser.value(QStringLiteral("names"));
     if (names != QLatin1String("original") && names != QLatin1String("date")) {
         err() << "pictarn-cli: --names takes original or date, not \"" << names << "\"\n";
-        return ExitUsage;
+        return std::nullopt;
     }
-    const LoadedPhotos loaded = loadPhotos(manager, parser, "export");
-    if (loaded.status != 0)
-        return loaded.status;
     cli::ExportOptions options;
     options.folder = parser.value(QStringLiteral("to"));
     options.format = parser.value(QStringLiteral("format"));
     options.dateNames = names == QLatin1String("date");
     options.overwrite = parser.isSet(QStringLiteral("overwrite"));
     options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt() : defaultJobs();
-    options.hotsyncRoot = QString::fromLocal8Bit(qgetenv("PICTARN_HOTSYNC_ROOT"));
-    if (options.hotsyncRoot.isEmpty())
-        options.hotsyncRoot = QDir::homePath() + QStringLiteral("/Documents/Palm/Users");
-    const int status = cli::exportPhotos(loaded.photos, options, out(), err());
+    options.hotsyncRoot = usersRoot();
+    return options;
+}
+
+// Every user's photos, each user in a sub-folder named after the user; one user's cache at a time.
+int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser, const cli::ExportOptions &options)
+{
+    if (parser.isSet(QStringLiteral("user"))) {
+        err() << "pictarn-cli: --all-users and --user exclude each other\n";
+        return ExitUsage;
+    }
+    const std::optional<LoadOptions> load = loadOptions(parser);
+    if (!load)
+        return ExitUsage;
+    const std::optional<cli::ExportTarget> target = cli::openExportTarget(options, err());
+    if (!target)
+        return ExitUsage;
+    const QList<User> users = hotsyncUsers(manager);
+    QList<ExportFileName> folderNames;
+    for (const User &user : users)
+        folderNames.append({safePathComponent(user.name), QString()});
+    const QStringList folders = uniqueFileNames(folderNames);
+    cli::ExportSummary total;
+    int invalid = 0;
+    QStringList unreadable;
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        const LoadedPhotos loaded = loadUserPhotos(manager, users[i], *load);
+        invalid += loaded.invalid;
+        unreadable += loaded.unreadable;
+        QString error;
+        const std::unique_ptr<ExportFolder> folder = target->folder->subfolder(folders[i], &error);
+        cli::ExportSummary summary;
+        if (folder) {
+            summary = cli::writePhotos(loaded.photos, *target->format, *folder, options, err());
+        } else {
+            summary.photos = summary.failed = int(loaded.photos.size());
+            err() << "pictarn-cli: cannot make the folder \"" << terminalText(target->folder->pathOf(folders[i])) << "\": " << error << '\n';
+        }
+        out() << field(users[i].name) << ": "
+              << cli::summaryLine(summary, target->format->name, target->folder->pathOf(folders[i])) << '\n';
+        total += summary;
+    }
+    out() << "all users: " << cli::summaryLine(total, target->format->name, target->folder->path()) << '\n';
     out().flush();
+    reportUnreadable(unreadable);
+    err() << "unreadable photos: " << invalid << '\n';
+    return total.failed || !unreadable.isEmpty() ? ExitUnreadable : 0;
+}
+
+int runExport(const HSManager &manager, const QCommandLineParser &parser)
+{
+    const std::optional<cli::ExportOptions> options = exportOptions(parser);
+    if (!options)
+        return ExitUsage;
+    if (parser.isSet(QStringLiteral("all-users")))
+        return runExportAllUsers(manager, parser, *options);
+    const LoadedPhotos loaded = loadPhotos(manager, parser, "export");
+    if (loaded.status != 0)
+        return loaded.status;
+    const int status = cli::exportPhotos(loaded.photos, *options, out(), err());
+    out().flush();
+    reportUnreadable(loaded.unreadable);
     err() << "unreadable photos: " << loaded.invalid << '\n';
-    return status == 2 ? ExitUsage : status;
+    if (status == 2)
+        return ExitUsage;
+    return status == 0 && !loaded.unreadable.isEmpty() ? ExitUnreadable : status;
 }
 
 // Everything is written: the process ends without taking apart a cache of thousands of
@@ -261,8 +375,8 @@ int main(int argc, char *argv[])
         "  photos   one line per photo of a user: name, category, capture time,\n"
         "           size in bytes, width, height, store\n"
         "           (with --json, one JSON array of objects instead)\n"
-        "  export   writes every photo of a user (or of one category) into a folder,\n"
-        "           dated with its capture time\n\n"
+        "  export   writes every photo of a user (or of one category, or of every\n"
+        "           user with --all-users) into a folder, dated with its capture time\n\n"
         "Control characters in names (ESC, BEL, CR, DEL, ...) are shown as \\xHH,\n"
         "their code in hex; tabs and line breaks in a field become spaces."));
     parser.addHelpOption();
@@ -280,8 +394,10 @@ int main(int argc, char *argv[])
         {QStringLiteral("jobs"), QStringLiteral("Decode this many photos at once (default: the cores, at most 8)."),
          QStringLiteral("n")},
         {QStringLiteral("to"), QStringLiteral("export: the folder to write the photos into."), QStringLiteral("dir")},
-        {QStringLiteral("format"), QStringLiteral("export: the image format, by extension (jpg, png, tif, ...)."),
-         QStringLiteral("ext"), QStringLiteral("jpg")},
+        {QStringLiteral("format"),
+         QStringLiteral("export: original (the photos' own bytes, the default) or an image format by extension (jpg, png, tif, ...)."),
+         QStringLiteral("ext"), QStringLiteral("original")},
+        {QStringLiteral("all-users"), QStringLiteral("export: every user's photos, each user in a folder of its own.")},
         {QStringLiteral("names"), QStringLiteral("export: name files after the photo (original) or its capture time (date)."),
          QStringLiteral("original|date"), QStringLiteral("original")},
         {QStringLiteral("overwrite"), QStringLiteral("export: replace files that are already in the folder.")},

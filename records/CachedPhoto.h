@@ -31,6 +31,8 @@ struct PhotoProperties {
 using PhotoLog = QStringList;
 
 // One photo as the browser holds it.
+class FolderIndex;
+
 class CachedPhoto
 {
 public:
@@ -44,9 +46,20 @@ public:
                                                        PhotoLog *log = nullptr);
     // A catalogue record of a Photos database; `url` is the catalogue file's URL.
     // Raises a Failure for a record shorter than 40 bytes, or when the image file cannot be read.
+    // `images` finds the image files of the catalogue's folder; without it each call lists
+    // the folder on its own when the exact name is missing.
     static std::shared_ptr<CachedPhoto> fromZireDefinition(const PalmRecord &definition, const QUrl &url,
                                                            bool inBackups, const PhotoProperties &properties,
-                                                           PhotoLog *log = nullptr);
+                                                           PhotoLog *log = nullptr, const FolderIndex *images = nullptr);
+
+    // An image file of a Photos database that no sound catalogue record names: named after
+    // its file, unfiled, dated by its database's creation date. Raises a Failure when the
+    // file cannot be read.
+    static std::shared_ptr<CachedPhoto> fromLostImageFile(const QString &path, bool inBackups,
+                                                          PhotoLog *log = nullptr);
+    // The photo name a catalogue record gives when it is sound enough to name an image
+    // file (long enough, its name inside it and usable as a file name), else nothing.
+    static std::optional<QString> zireImageName(const PalmRecord &definition);
 
     ~CachedPhoto();
     CachedPhoto(const CachedPhoto &) = delete;
@@ -62,6 +75,12 @@ public:
     QImage thumbnail() const;
     // The photo's JPEG bytes; a raw bitmap is encoded as JPEG at the first request.
     std::optional<QByteArray> jpegData();
+
+    // A handheld JPEG photo's stream as it was stored (the JPEG data and whatever follows
+    // it); nothing for plain files, raw bitmaps and photos without an image.
+    std::optional<QByteArray> storedJpegStream() const;
+    // A handheld photo stored as a raw bitmap instead of a JPEG.
+    bool isRawBitmap() const { return !m_image.isNull(); }
 
     quint32 jpegSize() const { return m_jpegSize; }
     const QString &imageName() const { return m_imageName; }
@@ -97,8 +116,9 @@ private:
     void setCategory(quint8 number, const PhotoProperties &properties);
     void setThumbnailFrom(const QSize &fullSize, const QImage &thumbnail);
     void buildListName();
-    bool decodeImageLibStream(PhotoLog *log);
-    void assembleStream(const PalmDB &imageDB, quint32 firstUID);
+    bool decodeImageLibStream(qint64 streamLength, PhotoLog *log);
+    void readImageFileStream(const PalmDB &imageFile, const QString &path, PhotoLog *log);
+    void assembleStream(const PalmDB &imageDB, quint32 firstUID, qint64 *streamLength);
     void setImageName(QString name);
     void readTrailer();
 
@@ -127,8 +147,14 @@ using CachedPhotoPtr = std::shared_ptr<CachedPhoto>;
 using PhotoList = std::vector<CachedPhotoPtr>;
 
 // The raw 160 x 120 bitmap some handhelds store instead of a JPEG: RGB565, big-endian,
-// after a 24-byte header. A null image when the stream is too short.
+// after a 24-byte header. `streamLength` is the length the stream stands for; bytes it
+// promises beyond the stored ones read as zero. A null image when that length is too short
+// for the pixels.
+QImage imageFromRawBitmap(const QByteArray &stream, qint64 streamLength);
 QImage imageFromRawBitmap(const QByteArray &stream);
+
+// The image file of a Photos database photo beside its catalogue.
+QString imageFileName(const QString &imageName, bool inBackups);
 inline constexpr int RawBitmapWidth = 160;
 inline constexpr int RawBitmapHeight = 120;
 inline constexpr int RawBitmapHeaderSize = 24;

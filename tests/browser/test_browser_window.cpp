@@ -359,6 +359,28 @@ TEST_F(Window, BuildCorrectsTheCountAndReportsUnreadablePhotos)
     EXPECT_FALSE(controller.loadingPanel()->isVisible());
 }
 
+// A user whose only store cannot be read has no photo to count, yet stays choosable, and the
+// build's alert names what could not be read.
+TEST_F(Window, AStoreThatCannotBeReadIsNamedInTheAlert)
+{
+    root.writeFile(QStringLiteral("Cy/Backups/ImageLib_imageDB.pdb"), QByteArray(100, '\0'));
+    root.makeFolder(QStringLiteral("Cy/Backups/ImageLib_mainDB.pdb")); // a folder where the database belongs
+    BrowserWindow controller;
+    controller.window()->show();
+    controller.windowDidLoad();
+    ASSERT_EQ(controller.hotsyncUsers().size(), 1);
+    EXPECT_TRUE(controller.hotsyncUsers().front().unreadable);
+    const auto *model = qobject_cast<const QStandardItemModel *>(controller.usersList()->model());
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->item(0)->isEnabled());
+    ASSERT_TRUE(controller.invalidPhotosAlert());
+    EXPECT_EQ(controller.invalidPhotosAlert()->text(), QStringLiteral("1 photo could not be read and is not shown."));
+    EXPECT_TRUE(controller.invalidPhotosAlert()->informativeText().startsWith(QStringLiteral("These could not be read at all:\nDatabase \"")))
+        << controller.invalidPhotosAlert()->informativeText().toStdString();
+    EXPECT_TRUE(controller.invalidPhotosAlert()->informativeText().contains(QStringLiteral("ImageLib_mainDB.pdb\": is not a regular file")))
+        << controller.invalidPhotosAlert()->informativeText().toStdString();
+}
+
 TEST_F(Window, SplitViewLimits)
 {
     BrowserWindow controller;
