@@ -40,10 +40,12 @@ bool writeAllBytes(int fd, const char *data, qsizetype size)
     return true;
 }
 
-bool setFileModificationTime(int fd, const QDateTime &time)
+namespace {
+
+// The access time left alone, the modification time set; times before 1970 too.
+void modificationTimes(const QDateTime &time, timespec (&times)[2])
 {
     const qint64 msecs = time.toMSecsSinceEpoch();
-    timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = time_t(msecs / 1000);
@@ -52,6 +54,14 @@ bool setFileModificationTime(int fd, const QDateTime &time)
         times[1].tv_sec -= 1;
         times[1].tv_nsec += 1000000000;
     }
+}
+
+} // namespace
+
+bool setFileModificationTime(int fd, const QDateTime &time)
+{
+    timespec times[2];
+    modificationTimes(time, times);
     return ::futimens(fd, times) == 0;
 }
 
@@ -142,6 +152,13 @@ bool writeFileNoFollow(const QString &path, const QByteArray &bytes, const std::
     if (!ok && regular)
         ::unlink(native.constData());
     return ok;
+}
+
+bool setModificationTime(const QString &path, const QDateTime &time)
+{
+    timespec times[2];
+    modificationTimes(time, times);
+    return ::utimensat(AT_FDCWD, nativePath(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool isInsideFolder(const QString &path, const QString &folder)

@@ -35,8 +35,10 @@ bool writeFileNoFollow(const QString &path, const QByteArray &bytes,
 // Writes every byte to an open file, going on after interruptions. False on a write error.
 bool writeAllBytes(int fd, const char *data, qsizetype size);
 
-// Sets the modification time of an open file (times before 1970 included).
+// Sets the modification time of an open file, or of the entry at `path` (a link itself,
+// not what it names); times before 1970 included.
 bool setFileModificationTime(int fd, const QDateTime &time);
+bool setModificationTime(const QString &path, const QDateTime &time);
 
 // True when `path` is `folder` or lies inside it, once links in both are resolved.
 // `path` need not exist yet; its nearest existing parent is resolved.

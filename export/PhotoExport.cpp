@@ -5,18 +5,14 @@
 #include "export/ExifDates.h"
 #include "export/ExportFiles.h"
 #include "export/ExportFolder.h"
-#include "records/JpegStructure.h"
-#include "export/PhotoCopies.h"
 #include "export/ExportFormat.h"
+#include "export/PhotoCopies.h"
+#include "records/JpegStructure.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace pictarn {
 
@@ -25,17 +21,6 @@ namespace {
 bool isHandheldPhoto(const CachedPhoto &photo)
 {
     return photo.store() != PhotoStore::File;
-}
-
-bool setModificationTime(const QString &path, const QDateTime &time)
-{
-    const qint64 ms = time.toMSecsSinceEpoch();
-    timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = time_t(ms / 1000);
-    times[1].tv_nsec = long(ms % 1000) * 1000000;
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 const ExportFormat &pngFormat()
