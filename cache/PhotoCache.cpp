@@ -9,6 +9,7 @@
 #include "records/PalmDB.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
+#include "records/SharedStreams.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -201,8 +202,9 @@ int PhotoCache::cachePhotos_imageLib(const QString &folder)
         const PhotoProperties own = ownCategoryNames(categoryBlockNames(mainDB->appInfo()));
         if (m_observer)
             m_observer->redrawWindow();
+        SharedStreams streams;
         invalid = loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
-            return CachedPhoto::fromDefinition(record, *imageDB, own, log);
+            return CachedPhoto::fromDefinition(record, *imageDB, own, log, &streams);
         });
     } catch (const std::exception &error) {
         qCWarning(lcPictarn).noquote()
@@ -223,8 +225,9 @@ int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupF
         if (m_observer)
             m_observer->redrawWindow();
         const QUrl url = QUrl::fromLocalFile(databasePath);
+        SharedStreams streams;
         invalid = loadRecords(*db, [&](const PalmRecord &record, PhotoLog *log) {
-            return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log);
+            return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log, &streams);
         });
     } catch (const std::exception &error) {
         qCWarning(lcPictarn).noquote()

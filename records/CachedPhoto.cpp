@@ -12,6 +12,7 @@
 #include "records/PhotoDecoder.h"
 #include "records/PhotoNote.h"
 #include "records/RecentImages.h"
+#include "records/SharedStreams.h"
 #include "records/TextUtils.h"
 
 #include <QDebug>
@@ -221,8 +222,29 @@ bool CachedPhoto::decodeImageLibStream(PhotoLog *log)
     return false;
 }
 
+// A stream some other record of the load already read and decoded.
+bool CachedPhoto::takeShared(SharedStreams *streams, const QString &key)
+{
+    const std::shared_ptr<const SharedStreams::Entry> entry = streams ? streams->find(key) : nullptr;
+    if (!entry)
+        return false;
+    m_jpegData = entry->stream;
+    setThumbnailFrom(entry->fullSize, entry->thumbnail);
+    readTrailer();
+    return true;
+}
+
+void CachedPhoto::share(SharedStreams *streams, const QString &key) const
+{
+    // Raw bitmaps keep their own image; only streams that decode on request are shared.
+    if (streams && m_hasImage && m_jpegData && !m_rebuildJPEGFromImage)
+        streams->insert(key, std::make_shared<const SharedStreams::Entry>(
+                                 SharedStreams::Entry{*m_jpegData, m_imageSize, m_thumbnail}));
+}
+
 std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &definition, const PalmDB &imageDB,
-                                                         const PhotoProperties &properties, PhotoLog *log)
+                                                         const PhotoProperties &properties, PhotoLog *log,
+                                                         SharedStreams *streams)
 {
     const QByteArray &data = definition.data();
     if (data.size() < DefinitionMinimumSize)
@@ -240,9 +262,10 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
     const quint32 firstUID = readLE32(data, 40);
     photo->m_jpegSize = readLE32(data, 60);
 
+    const QString chain = QStringLiteral("chain %1 %2").arg(firstUID).arg(photo->m_jpegSize);
     if (photo->m_jpegSize > MaximumStreamSize) {
         photo->m_invalid = true;
-    } else {
+    } else if (!photo->takeShared(streams, chain)) {
         photo->assembleStream(imageDB, firstUID);
         photo->readTrailer();
         if (!photo->decodeImageLibStream(log)) {
@@ -250,6 +273,8 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
                              .arg(photo->m_imageName, photo->m_category)
                              .arg(photo->m_jpegData ? quint32(photo->m_jpegData->size()) : 0u));
             photo->m_invalid = true;
+        } else {
+            photo->share(streams, chain);
         }
     }
     photo->buildListName();
@@ -258,7 +283,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
 
 std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &definition, const QUrl &url,
                                                              bool inBackups, const PhotoProperties &properties,
-                                                             PhotoLog *log)
+                                                             PhotoLog *log, SharedStreams *streams)
 {
     const QByteArray &data = definition.data();
     if (data.size() < CatalogueMinimumSize)
@@ -293,6 +318,12 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
     }
 
     photo->m_sourcePath = *path;
+    const QString file = QStringLiteral("file ") + *path;
+    if (photo->takeShared(streams, file)) {
+        photo->m_jpegSize = quint32(photo->m_jpegData->size());
+        photo->buildListName();
+        return photo;
+    }
     const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(*path);
     photo->m_jpegData = imageFile->streamData();
     photo->readTrailer();
@@ -301,6 +332,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         const DecodedThumbnail decoded = decodeThumbnail(*photo->m_jpegData);
         if (decoded.ok) {
             photo->setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
+            photo->share(streams, file);
         } else {
             logDecodeFailure(log, photo->m_imageName, decoded);
             logLine(log, QStringLiteral("Failed loading image data for (Z) '%1' category '%2' dataSize=%3")

@@ -17,6 +17,8 @@
 
 namespace pictarn {
 
+class SharedStreams;
+
 // Which photo store a record was read from.
 enum class PhotoStore { ImageLib, PhotosDBInPhotos, PhotosDBInBackups, File };
 
@@ -37,15 +39,16 @@ public:
     static std::shared_ptr<CachedPhoto> fromImageFile(const QString &path, const QString &category,
                                                       PhotoLog *log = nullptr);
     // A definition record of the image library, with the opened image database.
-    // Raises a Failure for a record shorter than 68 bytes.
+    // Raises a Failure for a record shorter than 68 bytes. With `streams`, a chain that
+    // another definition of the same load named is taken from there instead of read again.
     static std::shared_ptr<CachedPhoto> fromDefinition(const PalmRecord &definition, const PalmDB &imageDB,
                                                        const PhotoProperties &properties,
-                                                       PhotoLog *log = nullptr);
+                                                       PhotoLog *log = nullptr, SharedStreams *streams = nullptr);
     // A catalogue record of a Photos database; `url` is the catalogue file's URL.
     // Raises a Failure for a record shorter than 40 bytes, or when the image file cannot be read.
     static std::shared_ptr<CachedPhoto> fromZireDefinition(const PalmRecord &definition, const QUrl &url,
                                                            bool inBackups, const PhotoProperties &properties,
-                                                           PhotoLog *log = nullptr);
+                                                           PhotoLog *log = nullptr, SharedStreams *streams = nullptr);
 
     ~CachedPhoto();
     CachedPhoto(const CachedPhoto &) = delete;
@@ -104,6 +107,8 @@ private:
     void assembleStream(const PalmDB &imageDB, quint32 firstUID);
     void setImageName(QString name);
     void readTrailer();
+    bool takeShared(SharedStreams *streams, const QString &key);
+    void share(SharedStreams *streams, const QString &key) const;
 
     // The decoded image, kept only for raw bitmaps; JPEG streams decode on request.
     QImage m_image;
