@@ -5,7 +5,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen list_bench [--photos N]
 
-#include "browser/MainWindowController.h"
+#include "browser/BrowserWindow.h"
+#include "browser/PhotoListModel.h"
+#include "browser/PhotoSelection.h"
+#include "browser/SaveController.h"
+#include "browser/TransferController.h"
 #include "browser/PhotosTableView.h"
 #include "browser/CachedPhotoCell.h"
 #include "presentation/Translations.h"
@@ -76,7 +80,7 @@ int main(int argc, char *argv[])
     photos.clear();
     ::setenv("PICTARN_HOTSYNC_ROOT", qPrintable(root.path()), 1);
 
-    MainWindowController controller;
+    BrowserWindow controller;
     auto *cell = new CountingCell(controller.photosList());
     controller.photosList()->setItemDelegateForColumn(0, cell);
     controller.window()->resize(900, 700);
@@ -93,16 +97,16 @@ int main(int argc, char *argv[])
     for (int round = 0; round < profileRounds; ++round) {
         categories->setCurrentIndex(round % 2 ? 0 : 2);
         controller.categoryChanged();
-        controller.tableViewDidClickTableColumn();
+        controller.sortDirectionClicked();
         controller.changeSortOrder(round % 2);
         controller.photosList()->selectRow(round * 37 % count);
         QCoreApplication::processEvents();
     }
     const double category = milliseconds([&] { categories->setCurrentIndex(2); controller.categoryChanged(); });
     const double all = milliseconds([&] { categories->setCurrentIndex(0); controller.categoryChanged(); });
-    const double header = milliseconds([&] { controller.tableViewDidClickTableColumn(); });
+    const double header = milliseconds([&] { controller.sortDirectionClicked(); });
     const double byName = milliseconds([&] { controller.changeSortOrder(1); });
-    const double resortByName = milliseconds([&] { controller.sortPhotosInList(); });
+    const double resortByName = milliseconds([&] { controller.model()->setSortOrder(SortKey::Name, controller.model()->order().direction); });
     const double byDate = milliseconds([&] { controller.changeSortOrder(0); });
     const double select = milliseconds([&] { controller.photosList()->selectRow(count / 2); });
     const double selectAll = milliseconds([&] { controller.photosList()->selectAll(); });
@@ -110,7 +114,7 @@ int main(int argc, char *argv[])
     controller.photosList()->viewport()->repaint();
     const int paintedRows = cell->painted;
 
-    std::printf("%d photos in the list (window set-up with the build: %.0f ms)\n", controller.numberOfRowsInTableView(), setUp);
+    std::printf("%d photos in the list (window set-up with the build: %.0f ms)\n", controller.model()->rowCount(), setUp);
     std::printf("choose a category        %7.2f ms\n", category);
     std::printf("choose All Categories    %7.2f ms\n", all);
     std::printf("header click (re-sort)   %7.2f ms\n", header);

@@ -3,15 +3,17 @@
 #include "browser/AppController.h"
 
 #include "browser/BrowserDocument.h"
-#include "browser/MainWindowController.h"
+#include "browser/BrowserWindow.h"
+#include "browser/FolderDrop.h"
+#include "browser/SaveController.h"
 #include "browser/RecentFolders.h"
+#include "export/TransferTypes.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include <algorithm>
 
@@ -23,7 +25,7 @@ AppController::AppController(QObject *parent)
     connect(qApp, &QApplication::focusChanged, this, [this] {
         const QWidget *active = QApplication::activeWindow();
         for (BrowserDocument *document : m_documents)
-            if (document->windowController() && document->windowController()->window() == active) {
+            if (document->window() && document->window() == active) {
                 documentActivated(document);
                 return;
             }
@@ -38,7 +40,7 @@ AppController::~AppController()
 
 QStringList AppController::servicesSendTypes()
 {
-    return {QStringLiteral("image/tiff")};
+    return {TIFFMimeType};
 }
 
 BrowserDocument *AppController::newDocument()
@@ -61,7 +63,7 @@ BrowserDocument *AppController::openFolder(const QString &folder)
 void AppController::chooseFolder()
 {
     const BrowserDocument *front = frontDocument();
-    QWidget *parent = front ? front->windowController()->window() : nullptr;
+    QWidget *parent = front ? front->window() : nullptr;
     const QStringList recent = RecentFolders::list();
     const QString start = recent.isEmpty() ? QDir::homePath() : recent.first();
     //: Title of the dialog that opens another HotSync folder
@@ -75,11 +77,13 @@ void AppController::adopt(BrowserDocument *document)
     m_documents.insert(m_documents.begin(), document);
     connect(document, &BrowserDocument::closed, this, &AppController::documentClosed);
     document->makeWindowControllers();
-    MainWindowController *controller = document->windowController();
-    connect(controller, &MainWindowController::newWindowRequested, this, &AppController::newDocument);
-    connect(controller, &MainWindowController::saveSelectionRequested, this, &AppController::saveSelection);
-    connect(controller, &MainWindowController::openFolderRequested, this, &AppController::chooseFolder);
-    connect(controller, &MainWindowController::openRecentFolderRequested, this, &AppController::openFolder);
+    BrowserWindow *window = document->window();
+    connect(window, &BrowserWindow::newWindowRequested, this, &AppController::newDocument);
+    connect(window, &BrowserWindow::saveSelectionRequested, this, &AppController::saveSelection);
+    connect(window, &BrowserWindow::openFolderRequested, this, &AppController::chooseFolder);
+    connect(window, &BrowserWindow::openRecentFolderRequested, this, &AppController::openFolder);
+    // A folder dropped onto the window opens as File > Open HotSync Folder opens it.
+    connect(new FolderDrop(window), &FolderDrop::folderDropped, this, &AppController::openFolder);
 }
 
 BrowserDocument *AppController::frontDocument() const
@@ -102,13 +106,13 @@ void AppController::documentClosed(BrowserDocument *document)
 void AppController::saveSelection()
 {
     if (BrowserDocument *front = frontDocument())
-        front->windowController()->exportSelection();
+        front->window()->saveController()->exportSelection();
 }
 
 bool AppController::validateSaveSelection() const
 {
     const BrowserDocument *front = frontDocument();
-    return front && front->windowController()->validateSaveSelection();
+    return front && front->window()->validateSaveSelection();
 }
 
 } // namespace pictarn

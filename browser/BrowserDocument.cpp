@@ -2,23 +2,19 @@
 
 #include "browser/BrowserDocument.h"
 
-#include "browser/MainWindowController.h"
+#include "browser/BrowserWindow.h"
 #include "browser/PhotoImageView.h"
+#include "browser/PrintHelper.h"
 #include "browser/WindowPlacement.h"
 #include "hotsync/FolderUserDirectory.h"
 
 #include <QEvent>
-#include <QMainWindow>
-#include <QPageSetupDialog>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace pictarn {
 
 BrowserDocument::BrowserDocument(QObject *parent)
     : QObject(parent)
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    , m_print(std::make_unique<PrintHelper>())
 {
 }
 
@@ -35,69 +31,48 @@ void BrowserDocument::makeWindowControllers()
     std::shared_ptr<const UserDirectory> users;
     if (!m_usersFolder.isEmpty())
         users = std::make_shared<FolderUserDirectory>(m_usersFolder);
-    m_controller = std::make_unique<MainWindowController>(users);
-    QMainWindow *window = m_controller->window();
-    window->installEventFilter(this);
-    connect(m_controller.get(), &MainWindowController::pageSetupRequested, this, &BrowserDocument::runPageLayout);
-    connect(m_controller.get(), &MainWindowController::printRequested, this, [this] { printShowingPrintPanel(true); });
-    fitWindowToScreen(window);
-    window->show();
-    m_controller->windowDidLoad();
+    m_window = std::make_unique<BrowserWindow>(users);
+    m_window->installEventFilter(this);
+    connect(m_window.get(), &BrowserWindow::pageSetupRequested, this, &BrowserDocument::runPageLayout);
+    connect(m_window.get(), &BrowserWindow::printRequested, this, [this] { printShowingPrintPanel(true); });
+    fitWindowToScreen(m_window.get());
+    m_window->show();
+    m_window->windowDidLoad();
 }
 
 QString BrowserDocument::displayName() const
 {
-    if (!m_controller)
+    if (!m_window)
         //: Name of a window before its first user is chosen
         return qtTrId("NoUsersTitle");
-    return m_controller->displayName();
+    return m_window->displayName();
 }
 
 bool BrowserDocument::canPrint() const
 {
-    return m_controller && !m_controller->imageView()->image().isNull();
+    return m_window && !m_window->imageView()->image().isNull();
+}
+
+QPrinter *BrowserDocument::printer() const
+{
+    return m_print->printer();
 }
 
 void BrowserDocument::runPageLayout()
 {
-    QPageSetupDialog dialog(m_printer.get(), m_controller ? m_controller->window() : nullptr);
-    dialog.exec();
-}
-
-QRectF BrowserDocument::printRect(const QImage &image, const QPrinter &printer)
-{
-    // One point is 1/72 inch; the photo's size in points is its size in pixels.
-    const qreal scale = printer.resolution() / 72.0;
-    return QRectF(0, 0, image.width() / image.devicePixelRatio() * scale, image.height() / image.devicePixelRatio() * scale);
-}
-
-bool BrowserDocument::printImage(const QImage &image, QPrinter &printer)
-{
-    if (image.isNull())
-        return false;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    painter.drawImage(printRect(image, printer), image);
-    return painter.end();
+    m_print->runPageLayout(m_window.get());
 }
 
 bool BrowserDocument::printShowingPrintPanel(bool showPanels)
 {
     if (!canPrint())
         return false;
-    const QImage image = m_controller->imageView()->image();
-    if (showPanels) {
-        QPrintDialog dialog(m_printer.get(), m_controller->window());
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
-    return printImage(image, *m_printer);
+    return m_print->print(m_window->imageView()->image(), showPanels, m_window.get());
 }
 
 bool BrowserDocument::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_controller && watched == m_controller->window() && event->type() == QEvent::Close) {
+    if (m_window && watched == m_window.get() && event->type() == QEvent::Close) {
         // Never edited, so closing asks nothing: the document goes with its window.
         emit closed(this);
         deleteLater();

@@ -8,14 +8,14 @@
 #include <memory>
 
 class QPrinter;
-class QImage;
 
 namespace pictarn {
 
-class MainWindowController;
+class BrowserWindow;
+class PrintHelper;
 
 // A browser document: no file and no contents of its own, never edited. It owns its
-// window's controller and the page settings used to print the previewed photo.
+// window and the page settings used to print the previewed photo.
 class BrowserDocument : public QObject
 {
     Q_OBJECT
@@ -26,9 +26,9 @@ public:
     const QString &usersFolder() const { return m_usersFolder; }
     ~BrowserDocument() override;
 
-    // Makes the window's controller and shows the window, which reads the users.
+    // Makes the window and shows it; it reads the users.
     void makeWindowControllers();
-    MainWindowController *windowController() const { return m_controller.get(); }
+    BrowserWindow *window() const { return m_window.get(); }
 
     QString displayName() const;
     bool isDocumentEdited() const { return false; }
@@ -37,11 +37,7 @@ public:
     void runPageLayout();
     // Prints the previewed photo at its own size, unscaled and unframed.
     bool printShowingPrintPanel(bool showPanels);
-    QPrinter *printer() const { return m_printer.get(); }
-
-    // Draws the image at its own size in points at the top left of the printer's page.
-    static bool printImage(const QImage &image, QPrinter &printer);
-    static QRectF printRect(const QImage &image, const QPrinter &printer);
+    QPrinter *printer() const;
 
 signals:
     void closed(BrowserDocument *document);
@@ -51,8 +47,8 @@ protected:
 
 private:
     QString m_usersFolder;
-    std::unique_ptr<MainWindowController> m_controller;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<PrintHelper> m_print;
+    std::unique_ptr<BrowserWindow> m_window;
 };
 
 } // namespace pictarn

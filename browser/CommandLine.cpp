@@ -14,7 +14,8 @@ void describeCommandLine(QCommandLineParser &parser)
     parser.setApplicationDescription(QStringLiteral(
         "Browses the photos kept in Palm HotSync folders.\n"
         "Opens FOLDER, a HotSync users root or one user's folder, when it is given;\n"
-        "else the users root $PICTARN_HOTSYNC_ROOT, else ~/Documents/Palm/Users."));
+        "else the users root $PICTARN_HOTSYNC_ROOT, else ~/Documents/Palm/Users.\n"
+        "A folder dropped onto the window opens the same way."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a picture of the window to <file> and quit."),

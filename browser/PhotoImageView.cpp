@@ -2,20 +2,14 @@
 
 #include "browser/PhotoImageView.h"
 
-#include "browser/MainWindowController.h"
-#include "export/PhotoCopies.h"
-#include "export/TemporaryFolder.h"
+#include "browser/TransferController.h"
 #include "export/TransferTypes.h"
-#include "records/Failure.h"
-#include "records/Log.h"
 
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
-
-#include <exception>
 
 namespace pictarn {
 
@@ -57,22 +51,7 @@ QMimeData *PhotoImageView::dragMimeData()
 {
     if (m_image.isNull())
         return nullptr;
-    std::optional<QString> copy;
-    if (m_photo && m_controller) {
-        if (const std::optional<QString> folder = createTemporaryPathForUser(m_controller->currentUserID())) {
-            try {
-                copy = writeTemporaryCopy(*folder, *m_photo);
-            } catch (const Failure &failure) {
-                qCWarning(lcPictarn).noquote()
-                    << QStringLiteral("Exception raised while writing image to disk: %1").arg(failure.description());
-                copy.reset();
-            } catch (const std::exception &failure) {
-                qCWarning(lcPictarn).noquote()
-                    << QStringLiteral("Exception raised while writing image to disk: %1").arg(QString::fromLocal8Bit(failure.what()));
-                copy.reset();
-            }
-        }
-    }
+    const std::optional<QString> copy = m_photo && m_transfer ? m_transfer->previewCopy(*m_photo) : std::nullopt;
     auto *data = new QMimeData;
     data->setData(TIFFMimeType, uncompressedTIFFData(m_image));
     if (m_photo)

@@ -12,7 +12,7 @@ class QMimeData;
 
 namespace pictarn {
 
-class MainWindowController;
+class TransferController;
 
 // The preview: the selected photo's image, shrunk to fit and centred, never enlarged.
 // A press on the image drags the photo out at once: as TIFF, as JPEG bytes and as a file.
@@ -22,8 +22,9 @@ class PhotoImageView : public QWidget
 public:
     explicit PhotoImageView(QWidget *parent = nullptr);
 
-    void setController(MainWindowController *controller) { m_controller = controller; }
-    MainWindowController *controller() const { return m_controller; }
+    // Where a drag gets the photo's file from.
+    void setTransferController(TransferController *transfer) { m_transfer = transfer; }
+    TransferController *transferController() const { return m_transfer; }
     void setPhoto(CachedPhotoPtr photo) { m_photo = std::move(photo); }
     const CachedPhotoPtr &photo() const { return m_photo; }
     void setImage(const QImage &image);
@@ -46,7 +47,7 @@ protected:
     virtual Qt::DropAction runDrag(QDrag *drag, Qt::DropActions actions);
 
 private:
-    MainWindowController *m_controller = nullptr;
+    TransferController *m_transfer = nullptr;
     CachedPhotoPtr m_photo;
     QImage m_image;
 };

@@ -2,20 +2,54 @@
 
 #include "browser/PhotoListModel.h"
 
-#include "browser/MainWindowController.h"
 #include "presentation/PhotoRoles.h"
 
 namespace pictarn {
 
-PhotoListModel::PhotoListModel(MainWindowController *controller)
-    : QAbstractTableModel(controller)
-    , m_controller(controller)
+PhotoListModel::PhotoListModel(QObject *parent)
+    : QAbstractTableModel(parent)
 {
+}
+
+void PhotoListModel::setPhotos(PhotoList photos)
+{
+    m_photos = std::move(photos);
+    rebuild();
+}
+
+void PhotoListModel::setCategory(const std::optional<QString> &category)
+{
+    m_order.category = category;
+    rebuild();
+}
+
+void PhotoListModel::setSortOrder(SortKey key, Qt::SortOrder direction)
+{
+    m_order.key = key;
+    m_order.direction = direction;
+    // The shown rows are sorted as they stand, as the list was sorted before.
+    sortPhotos(m_shown, key, direction);
+    if (!m_shown.empty())
+        emit dataChanged(index(0, 0), index(int(m_shown.size()) - 1, 0));
+}
+
+void PhotoListModel::rebuild()
+{
+    beginResetModel();
+    m_shown = orderedPhotos(m_photos, m_order);
+    endResetModel();
+}
+
+CachedPhotoPtr PhotoListModel::photoAt(int row) const
+{
+    if (row < 0 || row >= int(m_shown.size()))
+        return {};
+    return m_shown[size_t(row)];
 }
 
 int PhotoListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_controller->numberOfRowsInTableView();
+    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 int PhotoListModel::columnCount(const QModelIndex &parent) const
@@ -25,9 +59,7 @@ int PhotoListModel::columnCount(const QModelIndex &parent) const
 
 QVariant PhotoListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() != 0)
-        return {};
-    const CachedPhotoPtr photo = m_controller->photoAtRow(index.row());
+    const CachedPhotoPtr photo = index.isValid() && index.column() == 0 ? photoAt(index.row()) : CachedPhotoPtr();
     if (!photo)
         return {};
     switch (role) {
@@ -57,19 +89,6 @@ Qt::ItemFlags PhotoListModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
-}
-
-void PhotoListModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-void PhotoListModel::rowsReordered()
-{
-    const int rows = rowCount();
-    if (rows > 0)
-        emit dataChanged(index(0, 0), index(rows - 1, 0));
 }
 
 } // namespace pictarn

@@ -2,19 +2,34 @@
 
 #pragma once
 
+#include "cache/PhotoOrder.h"
+#include "records/CachedPhoto.h"
+
 #include <QAbstractTableModel>
 
 namespace pictarn {
 
-class MainWindowController;
-
-// The photo table's model: one column, one row per photo of the controller's shown list.
-// Row count and data come from the controller, which builds the list when it is asked.
+// The photo table's model: one column, one row per shown photo. It keeps the photos of
+// a cache and shows those of the chosen category in the chosen order.
 class PhotoListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    explicit PhotoListModel(MainWindowController *controller);
+    explicit PhotoListModel(QObject *parent = nullptr);
+
+    // The photos to choose from, in cache order; the rows are built anew.
+    void setPhotos(PhotoList photos);
+    // Shows only the photos of `category`, or every photo without one; the rows are built anew.
+    void setCategory(const std::optional<QString> &category);
+    // Sorts the shown rows again. The rows keep their positions in the view, so a selected
+    // row stays selected whichever photo comes to stand in it.
+    void setSortOrder(SortKey key, Qt::SortOrder direction);
+    const PhotoOrder &order() const { return m_order; }
+
+    // The photo of a row, or an empty pointer outside the rows.
+    CachedPhotoPtr photoAt(int row) const;
+    // The shown photos, in row order.
+    const PhotoList &shownPhotos() const { return m_shown; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -22,13 +37,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // The list is to be rebuilt; the view asks again for everything.
-    void reload();
-    // The same rows in a new order: the view keeps its selected row positions.
-    void rowsReordered();
-
 private:
-    MainWindowController *m_controller;
+    void rebuild();
+
+    PhotoList m_photos;
+    PhotoList m_shown;
+    PhotoOrder m_order;
 };
 
 } // namespace pictarn

@@ -2,8 +2,8 @@
 
 #include "browser/AppController.h"
 #include "browser/BrowserDocument.h"
+#include "browser/BrowserWindow.h"
 #include "browser/CommandLine.h"
-#include "browser/MainWindowController.h"
 #include "browser/PhotosTableView.h"
 #include "presentation/Translations.h"
 #include "records/ImageExt.h"
@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -29,12 +28,11 @@ void takeScreenshot(pictarn::AppController &app, const QString &path)
             QCoreApplication::exit(1);
             return;
         }
-        pictarn::MainWindowController *controller = document->windowController();
+        pictarn::BrowserWindow *window = document->window();
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
-        controller->photosList()->selectRow(0);
-        QTimer::singleShot(700, &app, [controller, path] {
-            QMainWindow *window = controller->window();
+        window->photosList()->selectRow(0);
+        QTimer::singleShot(700, &app, [window, path] {
             QPixmap picture = window->screen()->grabWindow(0, window->x(), window->y(), window->width(), window->height());
             if (picture.isNull())
                 picture = window->grab();

@@ -3,15 +3,17 @@
 #include "cache/PhotoCache.h"
 
 #include "cache/OrderedParallel.h"
+#include "cache/PhotoOrder.h"
 #include "presentation/DateText.h"
+#include "cache/LostImageFiles.h"
 #include "records/Failure.h"
+#include "records/FolderIndex.h"
 #include "records/Log.h"
 #include "records/PalmDB.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 #include "records/SharedStreams.h"
 
-#include <QFileInfo>
 #include <QUrl>
 
 
@@ -36,12 +38,24 @@ void flushLog(const PhotoLog &lines)
         qCWarning(lcPictarn).noquote() << line;
 }
 
-QString lastPathComponent(const QString &path)
+void logLine(const QString &line)
 {
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
-        trimmed.chop(1);
-    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
+    qCWarning(lcPictarn).noquote() << line;
+}
+
+// The application-info block of a database whose photos are loaded. Damaged fields that
+// reading ignores are logged; a block that cannot be read gives no category names, so the
+// photos are unfiled, and costs no record.
+QByteArray readableAppInfo(const PalmDB &db)
+{
+    for (const QString &damage : db.ignoredDamage())
+        logLine(QStringLiteral("Ignoring a damaged field: %1").arg(damage));
+    try {
+        return db.appInfo();
+    } catch (const Failure &failure) {
+        logLine(QStringLiteral("Ignoring a damaged field: %1; its photos are unfiled").arg(failure.reason()));
+        return {};
+    }
 }
 
 } // namespace
@@ -92,41 +106,31 @@ int PhotoCache::cachePhotosInUserFolder(const QString &userFolder)
 {
     const DateFormatsSnapshot formats;
     m_categoryNames.clear();
-    const StorageMap map = DetectPhotosStorage(userFolder);
+    m_unreadable.clear();
     int invalid = 0;
+    if (pathKind(userFolder) != PathKind::Missing && !isReadableFolder(userFolder))
+        invalid += storeFailed(unreadableFolderText(userFolder));
+    const StorageMap map = DetectPhotosStorage(userFolder);
     if (map.contains(ImageLibKey))
         invalid += cachePhotos_imageLib(map.value(ImageLibKey));
+    // Image files a catalogue lost are photos with or without a catalogue in their folder.
     if (map.contains(PhotosDBInPhotosKey))
         invalid += cachePhotos_photosDB(map.value(PhotosDBInPhotosKey), false);
+    else
+        invalid += cachePhotos_lostImageFiles(photosFolder(userFolder), false);
     if (map.contains(PhotosDBInBackupsKey))
         invalid += cachePhotos_photosDB(map.value(PhotosDBInBackupsKey), true);
+    else
+        invalid += cachePhotos_lostImageFiles(backupsFolder(userFolder), true);
     if (map.contains(FilesKey))
         invalid += cachePhotos_files(map.value(FilesKey));
-    rankNames();
+    if (m_cachedPhotos)
+        rankNames(*m_cachedPhotos);
     return invalid;
 }
 
-void PhotoCache::rankNames()
+void PhotoCache::mergeCategoryNames(const QByteArray &appInfo)
 {
-    if (!m_cachedPhotos)
-        return;
-    std::vector<const CachedPhoto *> byName;
-    byName.reserve(m_cachedPhotos->size());
-    for (const CachedPhotoPtr &photo : *m_cachedPhotos)
-        byName.push_back(photo.get());
-    std::sort(byName.begin(), byName.end(),
-              [](const CachedPhoto *a, const CachedPhoto *b) { return a->compareByCaptureNameAscending(*b) < 0; });
-    quint32 rank = 0;
-    for (size_t i = 0; i < byName.size(); ++i) {
-        if (i > 0 && byName[i - 1]->compareByCaptureNameAscending(*byName[i]) != 0)
-            ++rank;
-        byName[i]->setNameRank(rank);
-    }
-}
-
-void PhotoCache::mergeCategoryNames(const PalmDB &db)
-{
-    const QByteArray appInfo = db.appInfo();
     if (appInfo.size() < CategoryBlockMinimumSize)
         return;
     QStringList names = m_categoryNames;
@@ -155,16 +159,23 @@ struct RecordResult {
 
 int PhotoCache::loadRecords(const PalmDB &recordDB, const RecordLoader &load)
 {
+    return loadEach(int(recordDB.numRecords()), true, [&](int i, PhotoLog *log, bool *skipped) -> CachedPhotoPtr {
+        const PalmRecord record = recordDB.recordAtIndex(quint32(i));
+        if (record.data().isEmpty()) {
+            *skipped = true;
+            return nullptr;
+        }
+        return load(record, log);
+    });
+}
+
+int PhotoCache::loadEach(int count, bool reportProgress, const IndexedLoader &load)
+{
     int invalid = 0;
-    const int count = int(recordDB.numRecords());
     const std::function<RecordResult(int)> work = [&](int i) {
         RecordResult result;
         try {
-            const PalmRecord record = recordDB.recordAtIndex(quint32(i));
-            if (record.data().isEmpty())
-                result.skipped = true;
-            else
-                result.photo = load(record, &result.log);
+            result.photo = load(i, &result.log, &result.skipped);
         } catch (const std::exception &error) {
             result.failure = failureText(error);
         } catch (...) {
@@ -173,13 +184,13 @@ int PhotoCache::loadRecords(const PalmDB &recordDB, const RecordLoader &load)
         return result;
     };
     const std::function<void(int, RecordResult &)> commit = [&](int i, RecordResult &result) {
-        progress(i + 1, count);
+        if (reportProgress)
+            progress(i + 1, count);
         flushLog(result.log);
         if (result.skipped)
             return;
         if (result.failure) {
-            qCWarning(lcPictarn).noquote()
-                << QStringLiteral("Exception raised while loading a photo in the cache: %1").arg(*result.failure);
+            logLine(QStringLiteral("Exception raised while loading a photo in the cache: %1").arg(*result.failure));
             ++invalid;
         } else if (!result.photo || result.photo->invalid()) {
             ++invalid;
@@ -198,8 +209,9 @@ int PhotoCache::cachePhotos_imageLib(const QString &folder)
     try {
         const auto imageDB = PalmDB::dbWithFile(resolveEntry(folder, ImageLibImageDBName));
         const auto mainDB = PalmDB::dbWithFile(resolveEntry(folder, ImageLibMainDBName));
-        mergeCategoryNames(*mainDB);
-        const PhotoProperties own = ownCategoryNames(categoryBlockNames(mainDB->appInfo()));
+        const QByteArray appInfo = readableAppInfo(*mainDB);
+        mergeCategoryNames(appInfo);
+        const PhotoProperties own = ownCategoryNames(categoryBlockNames(appInfo));
         if (m_observer)
             m_observer->redrawWindow();
         SharedStreams streams;
@@ -207,9 +219,7 @@ int PhotoCache::cachePhotos_imageLib(const QString &folder)
             return CachedPhoto::fromDefinition(record, *imageDB, own, log, &streams);
         });
     } catch (const std::exception &error) {
-        qCWarning(lcPictarn).noquote()
-            << QStringLiteral("Exception raised during photo caching: %1").arg(failureText(error));
-        invalid = 0;
+        invalid = storeFailed(failureText(error));
     }
     return invalid;
 }
@@ -218,23 +228,57 @@ int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupF
 {
     progress(0, 0);
     int invalid = 0;
+    QSet<QString> named;
     try {
         const auto db = PalmDB::dbWithFile(databasePath);
-        mergeCategoryNames(*db);
-        const PhotoProperties own = ownCategoryNames(categoryBlockNames(db->appInfo()));
+        const QByteArray appInfo = readableAppInfo(*db);
+        mergeCategoryNames(appInfo);
+        const PhotoProperties own = ownCategoryNames(categoryBlockNames(appInfo));
         if (m_observer)
             m_observer->redrawWindow();
-        const QUrl url = QUrl::fromLocalFile(databasePath);
+        const QUrl url = fileUrl(databasePath);
+        const FolderIndex images(parentPath(databasePath));
         SharedStreams streams;
         invalid = loadRecords(*db, [&](const PalmRecord &record, PhotoLog *log) {
-            return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log, &streams);
+            return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log, &images, &streams);
         });
+        named = namedImageFileKeys(*db, inBackupFolder);
     } catch (const std::exception &error) {
-        qCWarning(lcPictarn).noquote()
-            << QStringLiteral("Exception raised during photo caching: %1").arg(failureText(error));
-        invalid = 0;
+        invalid = storeFailed(failureText(error));
     }
-    return invalid;
+    return invalid + cachePhotos_lostImageFiles(parentPath(databasePath), inBackupFolder, named);
+}
+
+int PhotoCache::cachePhotos_lostImageFiles(const QString &folder, bool inBackupFolder, const QSet<QString> &named)
+{
+    if (!isFolder(folder))
+        return 0;
+    bool readable = true;
+    QStringList candidates = lostImageFileCandidates(folder, named, &readable);
+    if (!readable)
+        return storeFailed(unreadableFolderText(folder));
+    QStringList lost;
+    // The candidates are opened once to tell image files from other databases; only those are loaded.
+    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(lost), isLostImageFile);
+    if (lost.isEmpty())
+        return 0;
+    if (!m_categoryNames.contains(unfiledCategoryText())) {
+        m_categoryNames.append(unfiledCategoryText());
+        if (m_observer)
+            m_observer->reloadCategoryPopup();
+    }
+    return loadEach(int(lost.size()), false, [&](int i, PhotoLog *log, bool *) {
+        return CachedPhoto::fromLostImageFile(lost.at(i), inBackupFolder, log);
+    });
+}
+
+int PhotoCache::storeFailed(const QString &reason)
+{
+    logLine(QStringLiteral("Exception raised during photo caching: %1").arg(reason));
+    m_unreadable.append(reason);
+    // The store counts as one unreadable photo, so a build never reports a store it could
+    // not read as nothing unreadable.
+    return 1;
 }
 
 namespace {
@@ -245,23 +289,25 @@ struct FileTask {
 };
 
 // Lists the image files of a folder tree in walk order and chooses each folder's category
-// name at its first image file.
-void collectImageFiles(const QString &path, QStringList &categoryNames, std::vector<FileTask> &tasks)
+// name at its first image file. Folders that cannot be listed are logged and collected.
+void collectImageFiles(const QString &path, QStringList &categoryNames, std::vector<FileTask> &tasks,
+                       QStringList &unreadable)
 {
-    if (!QFileInfo(path).isDir())
+    if (!isFolder(path))
         return;
     QString category; // chosen at the folder's first image file
-    for (const FolderEntry &listed : listFolder(path)) {
+    bool readable = true;
+    for (const FolderEntry &listed : listFolder(path, &readable)) {
         const QString &name = listed.name;
         const QString entry = childPath(path, name);
         if (listed.isFolder) {
-            collectImageFiles(entry, categoryNames, tasks);
+            collectImageFiles(entry, categoryNames, tasks, unreadable);
             continue;
         }
         if (!isImportableImageFile(name))
             continue;
         if (category.isNull()) {
-            const QString folderName = lastPathComponent(path);
+            const QString folderName = displayName(lastPathComponent(path));
             QString candidate = folderName;
             for (int n = 1; categoryNames.contains(candidate); ++n)
                 candidate = QStringLiteral("%1-%2").arg(folderName).arg(n);
@@ -269,6 +315,10 @@ void collectImageFiles(const QString &path, QStringList &categoryNames, std::vec
             categoryNames.append(category);
         }
         tasks.push_back({entry, category});
+    }
+    if (!readable) {
+        unreadable.append(unreadableFolderText(path));
+        logLine(unreadable.last());
     }
 }
 
@@ -280,11 +330,16 @@ struct FileResult {
 
 } // namespace
 
-int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs)
+int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs,
+                        QStringList *unreadable)
 {
     std::vector<FileTask> tasks;
-    collectImageFiles(path, categoryNames, tasks);
-    int invalid = 0;
+    QStringList unreadableFolders;
+    collectImageFiles(path, categoryNames, tasks, unreadableFolders);
+    if (unreadable)
+        unreadable->append(unreadableFolders);
+    // A folder that cannot be listed counts as one unreadable photo.
+    int invalid = int(unreadableFolders.size());
     const std::function<FileResult(int)> work = [&](int i) {
         FileResult result;
         try {
@@ -321,7 +376,7 @@ int PhotoCache::cachePhotos_files(const QString &photosFolder)
         progress(0, 0);
         if (!m_cachedPhotos)
             m_cachedPhotos = PhotoList();
-        invalid = CachePhotosFromPath(photosFolder, *m_cachedPhotos, names, m_jobs);
+        invalid = CachePhotosFromPath(photosFolder, *m_cachedPhotos, names, m_jobs, &m_unreadable);
         if (m_observer)
             m_observer->hideCacheProgress();
     } catch (const std::exception &error) {

@@ -6,6 +6,7 @@
 #include "cache/PhotoStorage.h"
 #include "records/CachedPhoto.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -17,7 +18,6 @@ namespace pictarn {
 
 class PalmDB;
 
-using PhotoList = std::vector<CachedPhotoPtr>;
 
 // The photo cache of one user, and its build from the user's photo stores.
 // One photo that cannot be read never stops a build: failures are caught per photo
@@ -42,22 +42,32 @@ public:
     int cachePhotos_imageLib(const QString &folder);
     int cachePhotos_photosDB(const QString &databasePath, bool inBackupFolder);
     int cachePhotos_files(const QString &photosFolder);
+    // The image files of a Photos or Backups folder that no sound catalogue record names
+    // (`named` holds the lookup keys of those the catalogue names); unfiled photos.
+    int cachePhotos_lostImageFiles(const QString &folder, bool inBackupFolder, const QSet<QString> &named = {});
 
     // Gives every cached photo its rank in name order, so lists of them sort by name on a
     // number. cachePhotosInUserFolder does it at its end.
-    void rankNames();
 
     // Null after a failure of the plain-file walk dropped the whole cache.
     const std::optional<PhotoList> &cachedPhotos() const { return m_cachedPhotos; }
     int photoCount() const { return m_cachedPhotos ? int(m_cachedPhotos->size()) : 0; }
     // Every category name of the build, each once, in load order.
     const QStringList &categoryNames() const { return m_categoryNames; }
+    // What the build found but could not read as a whole (the user's folder, a store's
+    // database, a folder under Photos), one text each naming it and why. Each counts as
+    // one unreadable photo in the invalid count.
+    const QStringList &unreadable() const { return m_unreadable; }
 
 private:
     // One database record turned into a photo record; may raise.
     using RecordLoader = std::function<CachedPhotoPtr(const PalmRecord &, PhotoLog *)>;
     int loadRecords(const PalmDB &recordDB, const RecordLoader &load);
-    void mergeCategoryNames(const PalmDB &db);
+    // Photo i of `count`; may raise, may set `skipped` for an entry that is no photo.
+    using IndexedLoader = std::function<CachedPhotoPtr(int, PhotoLog *, bool *skipped)>;
+    int loadEach(int count, bool reportProgress, const IndexedLoader &load);
+    void mergeCategoryNames(const QByteArray &appInfo);
+    int storeFailed(const QString &reason);
     void appendPhoto(CachedPhotoPtr photo);
     void progress(int current, int total);
 
@@ -65,6 +75,7 @@ private:
     int m_jobs;
     std::optional<PhotoList> m_cachedPhotos;
     QStringList m_categoryNames;
+    QStringList m_unreadable;
 };
 
 // The 16 names of a database's category block (empty when the block is shorter than
@@ -75,7 +86,9 @@ QStringList categoryBlockNames(const QByteArray &appInfo);
 PhotoProperties ownCategoryNames(const QStringList &blockNames);
 
 // Walks one folder and its sub-folders: appends photo records to `cache` and new folder
-// category names to `categoryNames`; returns the invalid count of the walk.
-int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs = 1);
+// category names to `categoryNames`; returns the invalid count of the walk, in which each
+// folder that cannot be listed counts once (and is added to `unreadable`, when given).
+int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs = 1,
+                        QStringList *unreadable = nullptr);
 
 } // namespace pictarn

@@ -5,10 +5,12 @@
 #include "records/PhotoDecoder.h"
 
 #include "hotsync/UserDirectory.h"
+#include "cache/LostImageFiles.h"
+#include "records/Failure.h"
+#include "records/FolderIndex.h"
 #include "records/PalmDB.h"
 #include "records/PathUtils.h"
 
-#include <QFileInfo>
 #include <QImageReader>
 
 
@@ -26,22 +28,27 @@ QStringList &typesStorage()
 
 std::once_flag typesBuilt;
 
-bool isFolder(const QString &path)
-{
-    return QFileInfo(path).isDir();
-}
-
-// Entry names of a folder in the order the listing gives. An unreadable folder lists nothing.
-quint32 countNonEmptyRecords(const QString &databasePath, bool keepPartial)
+// Counting skips a record it cannot read and counts the others; a database that cannot
+// be opened counts nothing and is reported.
+quint32 countNonEmptyRecords(const QString &databasePath, QStringList *unreadable)
 {
     quint32 count = 0;
+    std::shared_ptr<PalmDB> db;
     try {
-        const auto db = PalmDB::dbWithFile(databasePath);
-        for (quint32 i = 0; i < db->numRecords(); ++i)
+        db = PalmDB::dbWithFile(databasePath);
+    } catch (const Failure &failure) {
+        if (unreadable)
+            unreadable->append(failure.reason());
+        return 0;
+    } catch (...) {
+        return 0;
+    }
+    for (quint32 i = 0; i < db->numRecords(); ++i) {
+        try {
             if (!db->recordAtIndex(i).data().isEmpty())
                 ++count;
-    } catch (...) {
-        return keepPartial ? count : 0;
+        } catch (...) {
+        }
     }
     return count;
 }
@@ -50,11 +57,12 @@ quint32 countNonEmptyRecords(const QString &databasePath, bool keepPartial)
 
 QString backupsFolder(const QString &userFolder)
 {
-    const QString exact = resolveEntry(userFolder, QStringLiteral("Backups"));
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QString windows = resolveEntry(userFolder, QStringLiteral("Backup"));
-    return QFileInfo::exists(windows) ? windows : exact;
+    const FolderIndex user(userFolder);
+    if (const std::optional<QString> backups = user.find(QStringLiteral("Backups")))
+        return *backups;
+    if (const std::optional<QString> windows = user.find(QStringLiteral("Backup")))
+        return *windows;
+    return childPath(userFolder, QStringLiteral("Backups"));
 }
 
 QString photosFolder(const QString &userFolder)
@@ -69,15 +77,14 @@ StorageMap DetectPhotosStorage(const QString &userFolder)
     const QString photos = photosFolder(userFolder);
     if (isFolder(photos))
         map.insert(FilesKey, photos);
-    if (QFileInfo::exists(resolveEntry(backups, ImageLibImageDBName))
-        && QFileInfo::exists(resolveEntry(backups, ImageLibMainDBName)))
+    const FolderIndex inBackups(backups);
+    const std::optional<QString> imageDB = inBackups.find(ImageLibImageDBName);
+    if (imageDB && inBackups.find(ImageLibMainDBName))
         map.insert(ImageLibKey, backups);
-    const QString inPhotos = resolveEntry(photos, PhotosDBName);
-    if (QFileInfo::exists(inPhotos))
-        map.insert(PhotosDBInPhotosKey, inPhotos);
-    const QString inBackups = resolveEntry(backups, PhotosDBName);
-    if (QFileInfo::exists(inBackups))
-        map.insert(PhotosDBInBackupsKey, inBackups);
+    if (const std::optional<QString> catalogue = existingEntry(photos, PhotosDBName))
+        map.insert(PhotosDBInPhotosKey, *catalogue);
+    if (const std::optional<QString> catalogue = inBackups.find(PhotosDBName))
+        map.insert(PhotosDBInBackupsKey, *catalogue);
     return map;
 }
 
@@ -108,50 +115,76 @@ const QStringList &importableImageTypes()
 bool isImportableImageFile(const QString &fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
+    if (dot < 0 || isAppleDoubleName(fileName))
         return false;
     return importableImageTypes().contains(fileName.mid(dot + 1));
 }
 
 quint32 CountPhotosInPath(const QString &path)
 {
+    return CountPhotosInPath(path, nullptr);
+}
+
+quint32 CountPhotosInPath(const QString &path, QStringList *unreadable)
+{
     if (!isFolder(path))
         return 0;
     quint32 count = 0;
-    for (const FolderEntry &entry : listFolder(path)) {
+    bool readable = true;
+    for (const FolderEntry &entry : listFolder(path, &readable)) {
         if (entry.isFolder)
-            count += CountPhotosInPath(childPath(path, entry.name));
-        else if (isImportableImageFile(entry.name))
+            count += CountPhotosInPath(childPath(path, entry.name), unreadable);
+        else if (isImportableImageFile(entry.name) && !isAppleDoubleName(entry.name))
             ++count;
     }
+    if (!readable && unreadable)
+        unreadable->append(unreadableFolderText(path));
     return count;
 }
 
-quint32 countPhotosInUserFolder(const QString &userFolder)
+quint32 countPhotosInUserFolder(const QString &userFolder, QStringList *unreadable)
 {
+    if (unreadable && pathKind(userFolder) != PathKind::Missing && !isReadableFolder(userFolder))
+        unreadable->append(unreadableFolderText(userFolder));
     const StorageMap map = DetectPhotosStorage(userFolder);
     quint32 total = 0;
     if (map.contains(ImageLibKey))
-        total += countNonEmptyRecords(resolveEntry(map.value(ImageLibKey), ImageLibMainDBName), false);
+        total += countNonEmptyRecords(resolveEntry(map.value(ImageLibKey), ImageLibMainDBName), unreadable);
+    const QString photos = photosFolder(userFolder);
+    const QString backups = backupsFolder(userFolder);
     if (map.contains(PhotosDBInPhotosKey))
-        total += countNonEmptyRecords(map.value(PhotosDBInPhotosKey), true);
+        total += countNonEmptyRecords(map.value(PhotosDBInPhotosKey), unreadable);
+    total += countLostImageFiles(photos, map.value(PhotosDBInPhotosKey, childPath(photos, PhotosDBName)), false);
     if (map.contains(PhotosDBInBackupsKey))
-        total += countNonEmptyRecords(map.value(PhotosDBInBackupsKey), true);
+        total += countNonEmptyRecords(map.value(PhotosDBInBackupsKey), unreadable);
+    total += countLostImageFiles(backups, map.value(PhotosDBInBackupsKey, childPath(backups, PhotosDBName)), true);
     if (map.contains(FilesKey)) {
         try {
-            total += CountPhotosInPath(map.value(FilesKey));
+            total += CountPhotosInPath(map.value(FilesKey), unreadable);
         } catch (...) {
         }
     }
     return total;
 }
 
-quint32 countPhotosForUser(const UserDirectory &directory, quint32 userID)
+quint32 countPhotosForUser(const UserDirectory &directory, quint32 userID, QStringList *unreadable)
 {
     const std::optional<QUrl> folder = directory.userDirectory(userID);
     if (!folder || !folder->isLocalFile())
         return 0;
-    return countPhotosInUserFolder(folder->toLocalFile());
+    return countPhotosInUserFolder(localPath(*folder), unreadable);
+}
+
+bool isReadableFolder(const QString &path)
+{
+    bool readable = false;
+    (void)listFolder(path, &readable);
+    return readable;
+}
+
+QString unreadableFolderText(const QString &path)
+{
+    return QStringLiteral("Folder \"%1\": cannot be read").arg(displayName(path));
 }
 
 } // namespace pictarn

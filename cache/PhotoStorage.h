@@ -34,14 +34,27 @@ QString photosFolder(const QString &userFolder);
 // Process-wide; rebuilt by rebuildImportableImageTypes().
 const QStringList &importableImageTypes();
 void rebuildImportableImageTypes();
+
+// A file name of the plain-file store: an importable extension, and no "._" file a Mac
+// left beside a photo.
 bool isImportableImageFile(const QString &fileName);
 
 // Plain image files in the folder and all its sub-folders; symbolic links are not followed.
+// Folders that cannot be listed are added to `unreadable` (when given).
 quint32 CountPhotosInPath(const QString &path);
+quint32 CountPhotosInPath(const QString &path, QStringList *unreadable);
 
-// Photos in every store of a user folder, counted without decoding anything.
-quint32 countPhotosInUserFolder(const QString &userFolder);
+// Photos in every store of a user folder, counted without decoding anything: records that
+// cannot be read are skipped, image files their catalogue lost are counted. What exists but
+// cannot be read as a whole (the folder, a store's database, a folder under Photos) is
+// added to `unreadable` (when given), one text each.
+quint32 countPhotosInUserFolder(const QString &userFolder, QStringList *unreadable = nullptr);
 // The same for a HotSync user: 0 when the user has no folder.
-quint32 countPhotosForUser(const UserDirectory &directory, quint32 userID);
+quint32 countPhotosForUser(const UserDirectory &directory, quint32 userID, QStringList *unreadable = nullptr);
+
+// True when the folder can be listed.
+bool isReadableFolder(const QString &path);
+// The text reporting a folder that exists but cannot be listed.
+QString unreadableFolderText(const QString &path);
 
 } // namespace pictarn

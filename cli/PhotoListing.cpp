@@ -2,6 +2,7 @@
 #include "cli/PhotoListing.h"
 
 #include "records/PalmText.h"
+#include "records/PathUtils.h"
 
 #include <QJsonValue>
 
@@ -67,7 +68,7 @@ QJsonObject photoJson(const CachedPhoto &photo)
         {QStringLiteral("height"), std::max(0, size.height())},
         {QStringLiteral("store"), storeName(photo.store())},
         {QStringLiteral("note"), textOrNull(photo.note())},
-        {QStringLiteral("source"), photo.sourcePath()},
+        {QStringLiteral("source"), displayName(photo.sourcePath())},
     };
 }
 

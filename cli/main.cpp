@@ -4,6 +4,7 @@
 
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoCache.h"
+#include "cache/PhotoOrder.h"
 #include "cache/PhotoStorage.h"
 #include "cli/ExportCommand.h"
 #include "cli/PhotoListing.h"
@@ -13,6 +14,7 @@
 #include "presentation/Translations.h"
 #include "records/DecoderMemory.h"
 #include "records/PalmText.h"
+#include "records/PathUtils.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,6 +45,8 @@ namespace {
 
 constexpr int ExitUsage = 2;
 constexpr int ExitNotFound = 3;
+// A user's folder, a store or a folder of photos exists but could not be read as a whole.
+constexpr int ExitUnreadable = 1;
 
 QTextStream &out()
 {
@@ -74,10 +78,15 @@ QList<User> hotsyncUsers(const HSManager &manager)
     return users;
 }
 
+// A user by the name `users` shows (in either Unicode normalisation) or by user ID.
 std::optional<User> findUser(const QList<User> &users, const QString &nameOrID)
 {
     for (const User &user : users)
         if (user.name == nameOrID)
+            return user;
+    const QString composed = nameOrID.normalized(QString::NormalizationForm_C);
+    for (const User &user : users)
+        if (user.name.normalized(QString::NormalizationForm_C) == composed)
             return user;
     bool isNumber = false;
     const quint32 id = nameOrID.toUInt(&isNumber);
@@ -97,6 +106,19 @@ QString field(QString text)
     return terminalText(text);
 }
 
+// What exists but could not be read as a whole, one line each on the error stream.
+void reportUnreadable(const QStringList &unreadable)
+{
+    for (const QString &text : unreadable)
+        err() << "pictarn-cli: cannot read " << terminalText(text) << '\n';
+}
+
+QString usersRoot()
+{
+    const QString root = pathFromBytes(qgetenv("PICTARN_HOTSYNC_ROOT"));
+    return root.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents/Palm/Users") : root;
+}
+
 // One JSON document: the listing as an array of objects.
 void writeJson(const QJsonArray &array)
 {
@@ -106,17 +128,29 @@ void writeJson(const QJsonArray &array)
 
 int runUsers(const HSManager &manager, bool json)
 {
+    const QString root = usersRoot();
+    if (pathKind(root) != PathKind::Missing && !isReadableFolder(root)) {
+        reportUnreadable({unreadableFolderText(root)});
+        return ExitUnreadable;
+    }
+    int status = 0;
     QJsonArray users;
     for (const User &user : hotsyncUsers(manager)) {
-        const int count = countPhotosForUser(manager, user.id);
-        if (json)
-            users.append(cli::userJson(user.id, user.name, count));
-        else
+        QStringList unreadable;
+        const quint32 count = countPhotosForUser(manager, user.id, &unreadable);
+        if (json) {
+            users.append(cli::userJson(user.id, user.name, int(count)));
+        } else {
             out() << user.id << '\t' << field(user.name) << '\t' << count << '\n';
+            out().flush();
+        }
+        reportUnreadable(unreadable);
+        if (!unreadable.isEmpty())
+            status = ExitUnreadable;
     }
     if (json)
         writeJson(users);
-    return 0;
+    return status;
 }
 
 // The user's photos of the chosen category, built into a cache and sorted as asked.
@@ -124,6 +158,7 @@ struct LoadedPhotos {
     int status = 0; // non-zero: the command ends with it
     PhotoList photos;
     int invalid = 0;
+    QStringList unreadable; // what could not be read as a whole
 };
 
 LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &parser, const char *command)
@@ -159,24 +194,18 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
     cache.setJobs(jobs);
     cache.clear();
     if (folder && folder->isLocalFile())
-        loaded.invalid = cache.cachePhotosInUserFolder(folder->toLocalFile());
+        loaded.invalid = cache.cachePhotosInUserFolder(localPath(*folder));
     progress.hideCacheProgress();
+    loaded.unreadable = cache.unreadable();
 
-    PhotoList &photos = loaded.photos;
     if (cache.cachedPhotos()) {
-        const bool filter = parser.isSet(QStringLiteral("category"));
-        const QString category = parser.value(QStringLiteral("category"));
-        for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
-            if (!filter || photo->category() == category)
-                photos.push_back(photo);
+        PhotoOrder order;
+        if (parser.isSet(QStringLiteral("category")))
+            order.category = parser.value(QStringLiteral("category"));
+        order.key = sortKey == QLatin1String("name") ? SortKey::Name : SortKey::CaptureDate;
+        order.direction = parser.isSet(QStringLiteral("ascending")) ? Qt::AscendingOrder : Qt::DescendingOrder;
+        loaded.photos = orderedPhotos(*cache.cachedPhotos(), order);
     }
-    const bool byName = sortKey == QLatin1String("name");
-    const bool ascending = parser.isSet(QStringLiteral("ascending"));
-    std::stable_sort(photos.begin(), photos.end(), [&](const CachedPhotoPtr &a, const CachedPhotoPtr &b) {
-        if (byName)
-            return (ascending ? a->compareByCaptureNameAscending(*b) : a->compareByCaptureNameDescending(*b)) < 0;
-        return (ascending ? a->compareByCaptureDateAscending(*b) : a->compareByCaptureDateDescending(*b)) < 0;
-    });
     return loaded;
 }
 
@@ -191,8 +220,9 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
         for (const CachedPhotoPtr &photo : photos)
             array.append(cli::photoJson(*photo));
         writeJson(array);
+        reportUnreadable(loaded.unreadable);
         err() << "unreadable photos: " << loaded.invalid << '\n';
-        return 0;
+        return loaded.unreadable.isEmpty() ? 0 : ExitUnreadable;
     }
     out() << "name\tcategory\tcaptured\tsize\twidth\theight\tstore\n";
     for (const CachedPhotoPtr &photo : photos) {
@@ -202,8 +232,9 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
               << std::max(0, size.height()) << '\t' << cli::storeName(photo->store()) << '\n';
     }
     out().flush();
+    reportUnreadable(loaded.unreadable);
     err() << "unreadable photos: " << loaded.invalid << '\n';
-    return 0;
+    return loaded.unreadable.isEmpty() ? 0 : ExitUnreadable;
 }
 
 int runExport(const HSManager &manager, const QCommandLineParser &parser)
@@ -226,13 +257,14 @@ int runExport(const HSManager &manager, const QCommandLineParser &parser)
     options.dateNames = names == QLatin1String("date");
     options.overwrite = parser.isSet(QStringLiteral("overwrite"));
     options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt() : defaultJobs();
-    options.hotsyncRoot = QString::fromLocal8Bit(qgetenv("PICTARN_HOTSYNC_ROOT"));
-    if (options.hotsyncRoot.isEmpty())
-        options.hotsyncRoot = QDir::homePath() + QStringLiteral("/Documents/Palm/Users");
+    options.hotsyncRoot = usersRoot();
     const int status = cli::exportPhotos(loaded.photos, options, out(), err());
     out().flush();
+    reportUnreadable(loaded.unreadable);
     err() << "unreadable photos: " << loaded.invalid << '\n';
-    return status == 2 ? ExitUsage : status;
+    if (status == 2)
+        return ExitUsage;
+    return status == 0 && !loaded.unreadable.isEmpty() ? ExitUnreadable : status;
 }
 
 // Everything is written: the process ends without taking apart a cache of thousands of

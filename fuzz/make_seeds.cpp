@@ -3,6 +3,7 @@
 // pictarn-fuzz-seeds OUTDIR: writes a seed corpus for every fuzz target into OUTDIR/<target>/,
 // each seed made with the project's PDB writer and sample pictures.
 
+#include "export/ExifDates.h"
 #include "fuzz/FuzzInputs.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/pdbwriter/PdbWriter.h"
@@ -214,6 +215,19 @@ Seeds cacheBuildSeeds()
     return seeds;
 }
 
+Seeds photoTrailerSeeds()
+{
+    Seeds seeds;
+    seeds[QStringLiteral("plain_jpeg")] = jpeg(7);
+    seeds[QStringLiteral("note")] = jpeg(8) + tools::noteTrailer(QStringLiteral("Beach at dusk"), 64);
+    seeds[QStringLiteral("camera_date")] =
+        withExifCaptureDates(jpeg(9), QDateTime(QDate(2009, 7, 14), QTime(10, 20, 30), Qt::UTC));
+    seeds[QStringLiteral("camera_date_and_note")] =
+        withExifCaptureDates(jpeg(10), QDateTime(QDate(2003, 1, 2), QTime(3, 4, 5), Qt::UTC))
+        + tools::noteTrailer(QStringLiteral("Caf\u00E9"), 16);
+    return seeds;
+}
+
 // The first byte chooses the file's name (see fuzz_plain_image.cpp): 0 photo.jpg, 2 photo.png,
 // 3 .gif, 4 .bmp, 5 .tif, 6 .webp, 7 .svg, 8 .ico.
 QByteArray encoded(const QImage &image, const char *format, bool progressive = false)
@@ -279,6 +293,7 @@ int main(int argc, char **argv)
         {QStringLiteral("category_block"), categoryBlockSeeds()},
         {QStringLiteral("raw_bitmap"), rawBitmapSeeds()},
         {QStringLiteral("cache_build"), cacheBuildSeeds()},
+        {QStringLiteral("photo_trailer"), photoTrailerSeeds()},
         {QStringLiteral("plain_image"), plainImageSeeds()},
     };
     for (const auto &[target, seeds] : corpora) {

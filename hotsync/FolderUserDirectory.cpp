@@ -2,16 +2,30 @@
 
 #include "hotsync/FolderUserDirectory.h"
 
+#include "records/FolderIndex.h"
 #include "records/PathUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
 
 namespace pictarn {
+
+namespace {
+
+QDateTime modificationTime(const QString &path)
+{
+    struct stat info;
+    if (::stat(pathBytes(path).constData(), &info) != 0)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec).addMSecs(info.st_mtim.tv_nsec / 1000000);
+}
+
+} // namespace
 
 FolderUserDirectory::FolderUserDirectory(QString folder)
     : m_folder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
@@ -20,15 +34,19 @@ FolderUserDirectory::FolderUserDirectory(QString folder)
 
 bool FolderUserDirectory::isUserFolder(const QString &folder)
 {
-    for (const char *name : {"Backups", "Backup", "Photos"})
-        if (QFileInfo(resolveEntry(folder, QLatin1String(name))).isDir())
+    const FolderIndex entries(folder);
+    for (const char *name : {"Backups", "Backup", "Photos"}) {
+        const std::optional<QString> found = entries.find(QLatin1String(name));
+        if (found && isFolder(*found))
             return true;
+    }
     return false;
 }
 
+// From the name's bytes, as the HotSync library derives them.
 quint32 FolderUserDirectory::userIDForName(const QString &name)
 {
-    const QByteArray bytes = name.toUtf8();
+    const QByteArray bytes = pathBytes(name);
     const quint32 crc = quint32(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(bytes.constData()),
                                         uInt(bytes.size())));
     return crc == 0 ? 0xFFFFFFFFu : crc;
@@ -37,20 +55,21 @@ quint32 FolderUserDirectory::userIDForName(const QString &name)
 QList<FolderUserDirectory::User> FolderUserDirectory::users() const
 {
     QList<User> list;
-    if (!QFileInfo(m_folder).isDir())
+    if (!isFolder(m_folder))
         return list;
     if (isUserFolder(m_folder)) {
-        list.append({QFileInfo(m_folder).fileName(), m_folder});
+        list.append({lastPathComponent(m_folder), m_folder});
         return list;
     }
-    QDir dir(m_folder);
-    QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    names.erase(std::remove_if(names.begin(), names.end(), [](const QString &n) { return n.startsWith(QLatin1Char('.')); }),
-                names.end());
+    QList<FolderEntry> entries = listFolder(m_folder);
+    entries.removeIf([&](const FolderEntry &entry) {
+        return entry.name.startsWith(QLatin1Char('.')) || !(entry.isFolder || isFolder(childPath(m_folder, entry.name)));
+    });
     // Name order by the bytes of the names, as the HotSync library lists them.
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
-    for (const QString &name : std::as_const(names))
-        list.append({name, childPath(m_folder, name)});
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry &a, const FolderEntry &b) { return pathBytes(a.name) < pathBytes(b.name); });
+    for (const FolderEntry &entry : std::as_const(entries))
+        list.append({entry.name, childPath(m_folder, entry.name)});
     return list;
 }
 
@@ -61,7 +80,7 @@ std::optional<FolderUserDirectory::User> FolderUserDirectory::findUser(quint32 u
         const User *latest = nullptr;
         QDateTime latestTime;
         for (const User &user : list) {
-            const QDateTime time = QFileInfo(user.folder).lastModified();
+            const QDateTime time = modificationTime(user.folder);
             if (!latest || time > latestTime) {
                 latest = &user;
                 latestTime = time;
@@ -90,7 +109,7 @@ quint32 FolderUserDirectory::getUserID(int index) const
 std::optional<QString> FolderUserDirectory::getUserNameByID(quint32 userID) const
 {
     const std::optional<User> user = findUser(userID);
-    return user ? std::optional<QString>(user->name) : std::nullopt;
+    return user ? std::optional<QString>(displayName(user->name)) : std::nullopt;
 }
 
 quint32 FolderUserDirectory::getCurrentUserID() const
@@ -102,7 +121,7 @@ quint32 FolderUserDirectory::getCurrentUserID() const
 std::optional<QUrl> FolderUserDirectory::userDirectory(quint32 userID) const
 {
     const std::optional<User> user = findUser(userID);
-    return user ? std::optional<QUrl>(QUrl::fromLocalFile(user->folder)) : std::nullopt;
+    return user ? std::optional<QUrl>(fileUrl(user->folder)) : std::nullopt;
 }
 
 } // namespace pictarn

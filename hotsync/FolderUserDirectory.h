@@ -11,7 +11,8 @@ namespace pictarn {
 // The users of a folder the user chose: a users root (one sub-folder per user, hidden
 // folders left out, in name order) or a single user's folder (one that holds a Backups,
 // Backup or Photos folder). IDs are the same as the HotSync library gives: the CRC-32 of
-// the name's UTF-8 bytes, never 0. Nothing is cached: every call looks at the folder again.
+// the name's bytes, never 0. Names that are not UTF-8 are shown decoded as Windows-1252 and
+// the folders opened by their bytes. Nothing is cached: every call looks at the folder again.
 class FolderUserDirectory : public UserDirectory
 {
 public:
@@ -20,6 +21,7 @@ public:
     const QString &folder() const { return m_folder; }
     // True when the folder is itself one user's folder.
     static bool isUserFolder(const QString &folder);
+    // `name` as held by a path (see pathFromBytes).
     static quint32 userIDForName(const QString &name);
 
     int countUsers() const override;

@@ -3,6 +3,7 @@
 #include "hotsync/HSManager.h"
 
 #include "records/Log.h"
+#include "records/PathUtils.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,15 +42,15 @@ std::optional<QUrl> urlForSpec(UmFileSpec &location)
 {
     location.parent[sizeof(location.parent) - 1] = '\0';
     location.name[sizeof(location.name) - 1] = '\0';
-    const QString parent = QFile::decodeName(location.parent);
-    const QString name = QFile::decodeName(location.name);
+    const QString parent = pathFromBytes(location.parent);
+    const QString name = pathFromBytes(location.name);
     if (parent.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
         || name == QLatin1String(".."))
         return std::nullopt;
     const QString path = name.isEmpty() ? parent : parent + QLatin1Char('/') + name;
-    if (!QFileInfo::exists(path))
+    if (!entryExists(path))
         return std::nullopt;
-    return QUrl::fromLocalFile(path);
+    return fileUrl(path);
 }
 
 quint16 low16(int value)
@@ -159,17 +160,25 @@ std::optional<QString> HSManager::getUserName(int index) const
     const char *name = nullptr;
     if (UmGetUserNameP(low16(index), &name) != umOK || !name)
         return std::nullopt;
-    return QString::fromUtf8(name);
+    return displayName(pathFromBytes(name));
 }
 
+// The library hands out names as the file system spells them: bytes, shown as UTF-8 when
+// they are UTF-8 and as Windows-1252 otherwise.
 std::optional<QString> HSManager::getUserNameByID(quint32 userID) const
+{
+    const std::optional<QByteArray> name = userNameBytes(userID);
+    return name ? std::optional<QString>(displayName(pathFromBytes(*name))) : std::nullopt;
+}
+
+std::optional<QByteArray> HSManager::userNameBytes(quint32 userID) const
 {
     if (!UmGetUserNameByIDP)
         return std::nullopt;
     const char *name = nullptr;
     if (UmGetUserNameByIDP(userID, &name) != umOK || !name)
         return std::nullopt;
-    return QString::fromUtf8(name);
+    return QByteArray(name);
 }
 
 bool HSManager::isUserInstalled(quint32 userID) const
@@ -229,12 +238,11 @@ quint32 HSManager::getCurrentUserID() const
 {
     if (!UmGetIDFromNameP)
         return 0;
-    const std::optional<QString> name = getUserNameByID(0);
+    const std::optional<QByteArray> name = userNameBytes(0);
     if (!name || name->isEmpty())
         return 0;
-    const QByteArray utf8 = name->toUtf8();
     uint32_t userID = 0;
-    if (UmGetIDFromNameP(utf8.constData(), &userID) != umOK)
+    if (UmGetIDFromNameP(name->constData(), &userID) != umOK)
         return 0;
     return userID;
 }

@@ -50,6 +50,8 @@ public:
     std::optional<QStringList> getSlotInstallLocations(quint32 userID) const;
 
 private:
+    std::optional<QByteArray> userNameBytes(quint32 userID) const;
+
     void *hsLib = nullptr;
     decltype(&::UmGetLibVersion) UmGetLibVersionP = nullptr;
     decltype(&::UmGetUserCount) UmGetUserCountP = nullptr;

@@ -2,9 +2,11 @@
 
 #include "presentation/InfoText.h"
 
+#include "cache/PhotoStorage.h"
 #include "presentation/DateText.h"
+#include "records/PathUtils.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace pictarn {
 
@@ -39,23 +41,23 @@ QString sizeText(quint32 bytes, const QLocale &locale)
     return qtTrId("SizeInMBytes").arg(twoDecimalText(megabyteValue(bytes), locale));
 }
 
+// The same lookups as the stores: "Backups" or a Windows "Backup", in any letter case.
 QString lastBackupFile(const QString &userFolder)
 {
-    const QString imageLib = userFolder + QStringLiteral("/Backups/ImageLib_imageDB.pdb");
-    if (QFileInfo::exists(imageLib))
-        return imageLib;
-    const QString inPhotos = userFolder + QStringLiteral("/Photos/PhotosDB-Foto.pdb");
-    if (QFileInfo::exists(inPhotos))
-        return inPhotos;
-    return userFolder + QStringLiteral("/Backups/PhotosDB-Foto.pdb");
+    const QString backups = backupsFolder(userFolder);
+    if (const std::optional<QString> imageLib = existingEntry(backups, ImageLibImageDBName))
+        return *imageLib;
+    if (const std::optional<QString> inPhotos = existingEntry(photosFolder(userFolder), PhotosDBName))
+        return *inPhotos;
+    return resolveEntry(backups, PhotosDBName);
 }
 
 QString backupText(const QString &userFolder)
 {
-    const QFileInfo file(lastBackupFile(userFolder));
-    if (!file.exists())
+    struct stat info;
+    if (::stat(pathBytes(lastBackupFile(userFolder)).constData(), &info) != 0)
         return {};
-    const QDateTime modified = file.lastModified();
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec).addMSecs(info.st_mtim.tv_nsec / 1000000);
     if (!modified.isValid())
         return {};
     //: %1 is the date and time of the last HotSync backup

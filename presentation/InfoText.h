@@ -18,7 +18,7 @@ QString twoDecimalText(float value, const QLocale &locale = QLocale());
 // The size text: bytes below 1024, kilobytes below 1048576, megabytes above.
 QString sizeText(quint32 bytes, const QLocale &locale = QLocale());
 
-// The file whose modification time is the user's last backup, relative to the user folder:
+// The file whose modification time is the user's last backup, found as the stores are:
 // the image library's image database, else the Photos database in Photos, else the one in Backups.
 QString lastBackupFile(const QString &userFolder);
 // "Last backup ..." for the user folder, or an empty text when there is no date.

@@ -5,6 +5,7 @@
 #include "presentation/DateText.h"
 #include "records/ExifCaptureTime.h"
 #include "records/Failure.h"
+#include "records/FolderIndex.h"
 #include "records/ImageExt.h"
 #include "records/Log.h"
 #include "records/PalmText.h"
@@ -16,7 +17,6 @@
 #include "records/TextUtils.h"
 
 #include <QDebug>
-#include <QFileInfo>
 #include <QTimeZone>
 
 #include <sys/stat.h>
@@ -64,6 +64,27 @@ QString deletingPathExtension(QString name)
     return name;
 }
 
+// The photo name of a catalogue record of at least 40 bytes, or nothing when the name lies
+// outside the record.
+std::optional<QString> catalogueName(const QByteArray &data)
+{
+    const quint32 nameLength = uchar(data[22]);
+    const quint64 nameStart = quint64(CatalogueMinimumSize) + readBE32(data, 36);
+    if (nameStart + nameLength > quint64(data.size()))
+        return std::nullopt;
+    const QString rawName = StringWithPalmBytes(QByteArrayView(data).sliced(qsizetype(nameStart), nameLength));
+    return FilterImageName(deletingPathExtension(rawName));
+}
+
+// A lost image file's photo name: its file name without the image file endings.
+QString lostImageName(const QString &fileName)
+{
+    for (const QLatin1String ending : {QLatin1String("_jpg.pdb"), QLatin1String(".pdb")})
+        if (fileName.endsWith(ending, Qt::CaseInsensitive))
+            return fileName.chopped(ending.size());
+    return fileName;
+}
+
 // Says why a stream gave no image, when there is more to say than that it did not.
 void logDecodeFailure(PhotoLog *log, const QString &name, const DecodedThumbnail &decoded)
 {
@@ -79,18 +100,21 @@ QString unfiledCategoryText()
     return qtTrId("UnfiledCategory");
 }
 
-QImage imageFromRawBitmap(const QByteArray &stream)
+QImage imageFromRawBitmap(const QByteArray &stream, qint64 streamLength)
 {
-    if (stream.size() < RawBitmapStreamSize)
+    if (streamLength < RawBitmapStreamSize)
         return {};
     QImage image(RawBitmapWidth, RawBitmapHeight, QImage::Format_RGBA8888);
     if (image.isNull())
         return {};
-    const auto *source = reinterpret_cast<const uchar *>(stream.constData()) + RawBitmapHeaderSize;
+    // Pixels the stream promises but does not hold read as zero.
+    const auto *bytes = reinterpret_cast<const uchar *>(stream.constData());
+    const qsizetype stored = stream.size();
+    qsizetype at = RawBitmapHeaderSize;
     for (int y = 0; y < RawBitmapHeight; ++y) {
         uchar *out = image.scanLine(y);
-        for (int x = 0; x < RawBitmapWidth; ++x, source += 2, out += 4) {
-            const quint16 v = quint16((source[0] << 8) | source[1]);
+        for (int x = 0; x < RawBitmapWidth; ++x, at += 2, out += 4) {
+            const quint16 v = at + 1 < stored ? quint16((bytes[at] << 8) | bytes[at + 1]) : 0;
             out[0] = uchar(((v >> 11) & 0x1F) << 3);
             out[1] = uchar(((v >> 5) & 0x3F) << 2);
             out[2] = uchar((v & 0x1F) << 3);
@@ -98,6 +122,11 @@ QImage imageFromRawBitmap(const QByteArray &stream)
         }
     }
     return image;
+}
+
+QImage imageFromRawBitmap(const QByteArray &stream)
+{
+    return imageFromRawBitmap(stream, stream.size());
 }
 
 void CachedPhoto::setCategory(quint8 number, const PhotoProperties &properties)
@@ -137,7 +166,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     }
     photo->m_thumbnail = decoded.thumbnail;
     photo->m_imageSize = decoded.fullSize;
-    photo->setImageName(QFileInfo(path).fileName());
+    photo->setImageName(displayName(lastPathComponent(path)));
     photo->m_imageFilePath = path;
     photo->m_sourcePath = path;
     photo->m_category = category;
@@ -151,17 +180,17 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     if (bytes)
         photo->m_note = noteFromStream(*bytes);
     struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+    if (::lstat(pathBytes(path).constData(), &info) == 0)
         photo->m_jpegSize = quint32(quint64(info.st_size) & 0xFFFFFFFFu);
     return photo;
 }
 
-// Follows the chain of data records into a stream of the recorded size. The pieces are
-// collected as they come, so no more is allocated than the image database holds; a chain
-// that ends normally is padded with zero bytes to the recorded size, unless that size is
-// more than the image database could ever fill, in which case the padding (zeros that no
-// decoder reads) is left out.
-void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
+// Follows the chain of data records into the photo's stream. Only the pieces are kept: the
+// bytes a chain that ends normally leaves short of the recorded size read as zeros and are
+// not stored, so whether a photo can be read never depends on how large the image database
+// is. `streamLength` is the length the stream stands for: the recorded size, or what was
+// read when the chain ends early.
+void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID, qint64 *streamLength)
 {
     QByteArray stream;
     // Room for the whole stream up front (never more than the database holds), so that
@@ -191,13 +220,12 @@ void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID)
         position += piece;
         uid = readLE32(bytes, 0);
     }
-    if (!endedEarly && qint64(m_jpegSize) <= imageDB.fileSize())
-        stream.append(QByteArray(qsizetype(m_jpegSize - position), '\0'));
+    *streamLength = endedEarly ? qint64(position) : qint64(m_jpegSize);
     stream.squeeze();
     m_jpegData = std::move(stream);
 }
 
-bool CachedPhoto::decodeImageLibStream(PhotoLog *log)
+bool CachedPhoto::decodeImageLibStream(qint64 streamLength, PhotoLog *log)
 {
     if (!m_jpegData || m_jpegData->isEmpty())
         return false;
@@ -210,7 +238,7 @@ bool CachedPhoto::decodeImageLibStream(PhotoLog *log)
     const QByteArray &stream = *m_jpegData;
     if (stream.size() > 16 && uchar(stream[0]) == 0xA0 && stream[1] == 0 && stream[2] == 0x78 && stream[3] == 0) {
         // A stream shorter than the bitmap it announces holds too few pixels: unreadable.
-        QImage bitmap = imageFromRawBitmap(stream);
+        QImage bitmap = imageFromRawBitmap(stream, streamLength);
         if (bitmap.isNull())
             return false;
         m_image = bitmap;
@@ -266,9 +294,10 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
     if (photo->m_jpegSize > MaximumStreamSize) {
         photo->m_invalid = true;
     } else if (!photo->takeShared(streams, chain)) {
-        photo->assembleStream(imageDB, firstUID);
+        qint64 streamLength = 0;
+        photo->assembleStream(imageDB, firstUID, &streamLength);
         photo->readTrailer();
-        if (!photo->decodeImageLibStream(log)) {
+        if (!photo->decodeImageLibStream(streamLength, log)) {
             logLine(log, QStringLiteral("Failed loading imaged data for '%1' category '%2' dataSize=%3")
                              .arg(photo->m_imageName, photo->m_category)
                              .arg(photo->m_jpegData ? quint32(photo->m_jpegData->size()) : 0u));
@@ -281,9 +310,15 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
     return photo;
 }
 
+QString imageFileName(const QString &imageName, bool inBackups)
+{
+    return imageName + (inBackups ? QStringLiteral("_jpg.pdb") : QStringLiteral(".PDB"));
+}
+
 std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &definition, const QUrl &url,
                                                              bool inBackups, const PhotoProperties &properties,
-                                                             PhotoLog *log, SharedStreams *streams)
+                                                             PhotoLog *log, const FolderIndex *images,
+                                                             SharedStreams *streams)
 {
     const QByteArray &data = definition.data();
     if (data.size() < CatalogueMinimumSize)
@@ -295,52 +330,83 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
     photo->m_captureTime = qint32(readBE32(data, 8));
     photo->setCategory(definition.category(), properties);
 
-    const quint32 nameLength = uchar(data[22]);
-    const quint64 nameStart = quint64(CatalogueMinimumSize) + readBE32(data, 36);
-    if (nameStart + nameLength > quint64(data.size())) {
+    const std::optional<QString> name = catalogueName(data);
+    if (!name) {
         // The name lies outside the record: the photo cannot be identified.
         photo->m_invalid = true;
         return photo;
     }
-    const QString rawName = StringWithPalmBytes(QByteArrayView(data).sliced(qsizetype(nameStart), nameLength));
-    photo->setImageName(FilterImageName(deletingPathExtension(rawName)));
+    photo->setImageName(*name);
 
-    const QString folder = QFileInfo(url.toLocalFile()).path();
-    const QString fileName = photo->m_imageName
-        + (inBackups ? QStringLiteral("_jpg.pdb") : QStringLiteral(".PDB"));
-    const QString exactPath = QStringLiteral("%1/%2").arg(folder, fileName);
+    const QString folder = parentPath(localPath(url));
+    const QString fileName = imageFileName(photo->m_imageName, inBackups);
+    std::optional<FolderIndex> ownIndex;
+    if (!images || images->folder() != folder)
+        images = &ownIndex.emplace(folder);
     // A name with a slash would reach outside the catalogue's folder: treat it as missing.
-    const std::optional<QString> path = isSafePathComponent(photo->m_imageName) ? existingEntry(folder, fileName) : std::nullopt;
+    const std::optional<QString> path = isSafePathComponent(photo->m_imageName) ? images->find(fileName) : std::nullopt;
     if (!path) {
-        logLine(log, QStringLiteral("Image file not found: %1").arg(QUrl::fromLocalFile(exactPath).toString()));
+        logLine(log, QStringLiteral("Image file not found: %1").arg(fileUrl(childPath(folder, fileName)).toString()));
         photo->m_invalid = true;
         return photo;
     }
 
-    photo->m_sourcePath = *path;
     const QString file = QStringLiteral("file ") + *path;
     if (photo->takeShared(streams, file)) {
+        photo->m_sourcePath = *path;
         photo->m_jpegSize = quint32(photo->m_jpegData->size());
-        photo->buildListName();
-        return photo;
+    } else {
+        photo->readImageFileStream(*PalmDB::dbWithFile(*path), *path, log);
+        photo->share(streams, file);
     }
-    const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(*path);
-    photo->m_jpegData = imageFile->streamData();
-    photo->readTrailer();
-    if (photo->m_jpegData) {
-        photo->m_jpegSize = quint32(photo->m_jpegData->size());
-        const DecodedThumbnail decoded = decodeThumbnail(*photo->m_jpegData);
-        if (decoded.ok) {
-            photo->setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
-            photo->share(streams, file);
-        } else {
-            logDecodeFailure(log, photo->m_imageName, decoded);
-            logLine(log, QStringLiteral("Failed loading image data for (Z) '%1' category '%2' dataSize=%3")
-                             .arg(photo->m_imageName, photo->m_category)
-                             .arg(photo->m_jpegSize));
-            photo->m_invalid = true;
-        }
+    photo->buildListName();
+    return photo;
+}
+
+// The stream of a Photos database image file as the photo's JPEG bytes. A file without
+// stream data leaves the photo without image.
+void CachedPhoto::readImageFileStream(const PalmDB &imageFile, const QString &path, PhotoLog *log)
+{
+    m_sourcePath = path;
+    m_jpegData = imageFile.streamData();
+    readTrailer();
+    if (!m_jpegData)
+        return;
+    m_jpegSize = quint32(m_jpegData->size());
+    const DecodedThumbnail decoded = decodeThumbnail(*m_jpegData);
+    if (decoded.ok) {
+        setThumbnailFrom(decoded.fullSize, decoded.thumbnail);
+    } else {
+        logDecodeFailure(log, m_imageName, decoded);
+        logLine(log, QStringLiteral("Failed loading image data for (Z) '%1' category '%2' dataSize=%3")
+                         .arg(m_imageName, m_category)
+                         .arg(m_jpegSize));
+        m_invalid = true;
     }
+}
+
+std::optional<QString> CachedPhoto::zireImageName(const PalmRecord &definition)
+{
+    if (definition.data().size() < CatalogueMinimumSize)
+        return std::nullopt;
+    std::optional<QString> name = catalogueName(definition.data());
+    if (name && !isSafePathComponent(*name))
+        return std::nullopt;
+    return name;
+}
+
+std::shared_ptr<CachedPhoto> CachedPhoto::fromLostImageFile(const QString &path, bool inBackups, PhotoLog *log)
+{
+    std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
+    photo->m_store = inBackups ? PhotoStore::PhotosDBInBackups : PhotoStore::PhotosDBInPhotos;
+    photo->setImageName(lostImageName(displayName(lastPathComponent(path))));
+    photo->m_category = unfiledCategoryText();
+    const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(path);
+    photo->m_captureTime = qint32(imageFile->creationDate());
+    photo->readImageFileStream(*imageFile, path, log);
+    // Only a stream that starts as a JPEG makes a lost image file a photo.
+    if (!photo->m_jpegData)
+        photo->m_invalid = true;
     photo->buildListName();
     return photo;
 }
@@ -400,20 +466,6 @@ std::optional<QByteArray> CachedPhoto::jpegData()
     }
 }
 
-int CachedPhoto::compareByCaptureDateDescending(const CachedPhoto &other) const
-{
-    if (other.m_captureTime < m_captureTime)
-        return -1;
-    if (other.m_captureTime > m_captureTime)
-        return 1;
-    return 0;
-}
-
-int CachedPhoto::compareByCaptureDateAscending(const CachedPhoto &other) const
-{
-    return -compareByCaptureDateDescending(other);
-}
-
 void CachedPhoto::setImageName(QString name)
 {
     m_imageName = std::move(name);
@@ -425,17 +477,6 @@ void CachedPhoto::readTrailer()
 {
     if (m_jpegData)
         m_note = noteFromStream(*m_jpegData);
-}
-
-int CachedPhoto::compareByCaptureNameAscending(const CachedPhoto &other) const
-{
-    const int result = m_foldedName.compare(other.m_foldedName, Qt::CaseSensitive);
-    return result < 0 ? -1 : (result > 0 ? 1 : 0);
-}
-
-int CachedPhoto::compareByCaptureNameDescending(const CachedPhoto &other) const
-{
-    return -compareByCaptureNameAscending(other);
 }
 
 QString CachedPhoto::description() const

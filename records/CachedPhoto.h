@@ -11,13 +11,12 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <memory>
 #include <atomic>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace pictarn {
-
-class SharedStreams;
 
 // Which photo store a record was read from.
 enum class PhotoStore { ImageLib, PhotosDBInPhotos, PhotosDBInBackups, File };
@@ -32,6 +31,9 @@ struct PhotoProperties {
 using PhotoLog = QStringList;
 
 // One photo as the browser holds it.
+class FolderIndex;
+class SharedStreams;
+
 class CachedPhoto
 {
 public:
@@ -39,16 +41,29 @@ public:
     static std::shared_ptr<CachedPhoto> fromImageFile(const QString &path, const QString &category,
                                                       PhotoLog *log = nullptr);
     // A definition record of the image library, with the opened image database.
-    // Raises a Failure for a record shorter than 68 bytes. With `streams`, a chain that
-    // another definition of the same load named is taken from there instead of read again.
+    // Raises a Failure for a record shorter than 68 bytes.
+    // With `streams`, a chain that another definition of the same load named is taken from
+    // there instead of read and decoded again.
     static std::shared_ptr<CachedPhoto> fromDefinition(const PalmRecord &definition, const PalmDB &imageDB,
                                                        const PhotoProperties &properties,
                                                        PhotoLog *log = nullptr, SharedStreams *streams = nullptr);
     // A catalogue record of a Photos database; `url` is the catalogue file's URL.
     // Raises a Failure for a record shorter than 40 bytes, or when the image file cannot be read.
+    // `images` finds the image files of the catalogue's folder; without it each call lists
+    // the folder on its own when the exact name is missing.
     static std::shared_ptr<CachedPhoto> fromZireDefinition(const PalmRecord &definition, const QUrl &url,
                                                            bool inBackups, const PhotoProperties &properties,
-                                                           PhotoLog *log = nullptr, SharedStreams *streams = nullptr);
+                                                           PhotoLog *log = nullptr, const FolderIndex *images = nullptr,
+                                                           SharedStreams *streams = nullptr);
+
+    // An image file of a Photos database that no sound catalogue record names: named after
+    // its file, unfiled, dated by its database's creation date. Raises a Failure when the
+    // file cannot be read.
+    static std::shared_ptr<CachedPhoto> fromLostImageFile(const QString &path, bool inBackups,
+                                                          PhotoLog *log = nullptr);
+    // The photo name a catalogue record gives when it is sound enough to name an image
+    // file (long enough, its name inside it and usable as a file name), else nothing.
+    static std::optional<QString> zireImageName(const PalmRecord &definition);
 
     ~CachedPhoto();
     CachedPhoto(const CachedPhoto &) = delete;
@@ -83,18 +98,14 @@ public:
     bool hasImage() const { return m_hasImage; }
     bool rebuildJPEGFromImage() const { return m_rebuildJPEGFromImage; }
 
-    // The signed capture time the date comparisons use.
+    // The signed capture time the date order uses.
     qint32 signedCaptureTime() const { return m_captureTime; }
+    // The name case-folded, for the name order.
     const QString &foldedName() const { return m_foldedName; }
     // The photo's place among the photos of its cache in name order (ignoring case):
     // equal names share a rank. Set once a cache is built, read by list sorting.
     quint32 nameRank() const { return m_nameRank.load(std::memory_order_relaxed); }
     void setNameRank(quint32 rank) const { m_nameRank.store(rank, std::memory_order_relaxed); }
-
-    int compareByCaptureDateDescending(const CachedPhoto &other) const;
-    int compareByCaptureDateAscending(const CachedPhoto &other) const;
-    int compareByCaptureNameDescending(const CachedPhoto &other) const;
-    int compareByCaptureNameAscending(const CachedPhoto &other) const;
 
     QString description() const;
 
@@ -103,8 +114,9 @@ private:
     void setCategory(quint8 number, const PhotoProperties &properties);
     void setThumbnailFrom(const QSize &fullSize, const QImage &thumbnail);
     void buildListName();
-    bool decodeImageLibStream(PhotoLog *log);
-    void assembleStream(const PalmDB &imageDB, quint32 firstUID);
+    bool decodeImageLibStream(qint64 streamLength, PhotoLog *log);
+    void readImageFileStream(const PalmDB &imageFile, const QString &path, PhotoLog *log);
+    void assembleStream(const PalmDB &imageDB, quint32 firstUID, qint64 *streamLength);
     void setImageName(QString name);
     void readTrailer();
     bool takeShared(SharedStreams *streams, const QString &key);
@@ -132,10 +144,17 @@ private:
 };
 
 using CachedPhotoPtr = std::shared_ptr<CachedPhoto>;
+using PhotoList = std::vector<CachedPhotoPtr>;
 
 // The raw 160 x 120 bitmap some handhelds store instead of a JPEG: RGB565, big-endian,
-// after a 24-byte header. A null image when the stream is too short.
+// after a 24-byte header. `streamLength` is the length the stream stands for; bytes it
+// promises beyond the stored ones read as zero. A null image when that length is too short
+// for the pixels.
+QImage imageFromRawBitmap(const QByteArray &stream, qint64 streamLength);
 QImage imageFromRawBitmap(const QByteArray &stream);
+
+// The image file of a Photos database photo beside its catalogue.
+QString imageFileName(const QString &imageName, bool inBackups);
 inline constexpr int RawBitmapWidth = 160;
 inline constexpr int RawBitmapHeight = 120;
 inline constexpr int RawBitmapHeaderSize = 24;

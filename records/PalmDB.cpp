@@ -4,8 +4,8 @@
 
 #include "records/Failure.h"
 #include "records/PalmText.h"
+#include "records/PathUtils.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -60,14 +60,14 @@ constexpr qint64 MaxRecordSize = MaxStreamSize + StreamBlockHeaderSize;
 Failure invalidDatabase(const QString &origin, const QString &problem)
 {
     return Failure(QStringLiteral("Invalid database"),
-                   QStringLiteral("Database \"%1\": %2").arg(origin, problem));
+                   QStringLiteral("Database \"%1\": %2").arg(displayName(origin), problem));
 }
 
 Failure invalidRecord(const QString &origin, quint32 index, const QString &problem)
 {
     return Failure(QStringLiteral("Invalid record"),
                    QStringLiteral("Database \"%1\", record %2: %3")
-                       .arg(origin, QString::number(index), problem));
+                       .arg(displayName(origin), QString::number(index), problem));
 }
 
 // Big-endian reads that check their bounds, so that no read leaves the file even if a check
@@ -140,7 +140,7 @@ std::shared_ptr<PalmDB> PalmDB::dbWithFile(const QString &path)
     db->m_origin = path;
     db->m_serial = nextDatabaseSerial++;
     // Non-blocking, so that a fifo planted under a database's name cannot hang the open.
-    db->m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    db->m_fd = ::open(pathBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (db->m_fd < 0)
         throw invalidDatabase(path, QStringLiteral("cannot be opened (%1)").arg(systemError(errno)));
     struct stat info;
@@ -288,7 +288,10 @@ void PalmDB::readHeader()
     m_creator = in.u32(CreatorOffset);
 }
 
-// Reads the entries and marks those whose offset cannot start a record. The caller has checked
+// Reads the entries and marks those whose offset cannot start a record: one outside the
+// file's record area, or one out of order with the others. The entries kept in order are the
+// longest run of non-decreasing offsets the list holds, so one wild entry, whether it points
+// too far or back before its neighbours, damages that record alone. The caller has checked
 // that the whole list lies inside the file.
 void PalmDB::readEntries(quint16 count)
 {
@@ -296,7 +299,6 @@ void PalmDB::readEntries(quint16 count)
     const qint64 listEnd = HeaderSize + qint64(EntrySize) * count;
     const qint64 fileSize = m_fileSize;
     m_entries.resize(count);
-    qint64 lastGoodOffset = listEnd;
     for (quint16 i = 0; i < count; ++i) {
         const qint64 at = HeaderSize + qint64(EntrySize) * i;
         Entry &entry = m_entries[i];
@@ -307,11 +309,36 @@ void PalmDB::readEntries(quint16 count)
             entry.damage = Damage::InsideRecordList;
         else if (entry.offset > fileSize)
             entry.damage = Damage::PastEnd;
-        else if (entry.offset < lastGoodOffset)
-            entry.damage = Damage::Decreasing;
-        else
-            lastGoodOffset = entry.offset;
     }
+    markEntriesOutOfOrder();
+}
+
+// Patience sorting: `tails[k]` is the entry ending the best run of length k + 1 found so far
+// (the one with the lowest offset); `previous` links each entry to the one before it in its run.
+void PalmDB::markEntriesOutOfOrder()
+{
+    const int count = int(m_entries.size());
+    std::vector<int> tails;
+    std::vector<int> previous(size_t(count), -1);
+    for (int i = 0; i < count; ++i) {
+        if (m_entries[size_t(i)].damaged())
+            continue;
+        const quint32 offset = m_entries[size_t(i)].offset;
+        const auto place = std::upper_bound(tails.begin(), tails.end(), offset,
+                                            [&](quint32 value, int tail) { return value < m_entries[size_t(tail)].offset; });
+        if (place != tails.begin())
+            previous[size_t(i)] = *(place - 1);
+        if (place == tails.end())
+            tails.push_back(i);
+        else
+            *place = i;
+    }
+    std::vector<bool> inOrder(size_t(count), false);
+    for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[size_t(i)])
+        inOrder[size_t(i)] = true;
+    for (int i = 0; i < count; ++i)
+        if (!m_entries[size_t(i)].damaged() && !inOrder[size_t(i)])
+            m_entries[size_t(i)].damage = Damage::OutOfOrder;
 }
 
 // A record ends where the next readable record begins, or at the end of the file.
@@ -347,8 +374,8 @@ PalmRecord PalmDB::recordAtIndex(quint32 index) const
     case Damage::PastEnd:
         throw invalidRecord(m_origin, index, QStringLiteral("offset %1 lies past the end of the %2-byte file")
                                                  .arg(entry.offset).arg(m_fileSize));
-    case Damage::Decreasing:
-        throw invalidRecord(m_origin, index, QStringLiteral("offset %1 is lower than the previous record's offset")
+    case Damage::OutOfOrder:
+        throw invalidRecord(m_origin, index, QStringLiteral("offset %1 is out of order with the other records' offsets")
                                                  .arg(entry.offset));
     }
     const qint64 length = std::min<qint64>(qint64(entry.end) - entry.offset, MaxRecordSize);
@@ -363,10 +390,35 @@ std::optional<PalmRecord> PalmDB::recordWithUID(quint32 uniqueID) const
     return recordAtIndex(found->second);
 }
 
+// A sort-info offset that cannot start a block after the application-info block. Nothing
+// reads the sort-info block, so such an offset only loses its use as the end of that block.
+std::optional<QString> PalmDB::sortInfoDamage() const
+{
+    if (m_sortInfoOffset == 0)
+        return std::nullopt;
+    if (m_sortInfoOffset > m_fileSize)
+        return QStringLiteral("its sort-info offset %1 lies past the end of the %2-byte file")
+            .arg(m_sortInfoOffset).arg(m_fileSize);
+    if (m_sortInfoOffset < recordListEnd())
+        return QStringLiteral("its sort-info offset %1 lies inside the header or the record list").arg(m_sortInfoOffset);
+    if (m_appInfoOffset != 0 && m_sortInfoOffset < m_appInfoOffset)
+        return QStringLiteral("its sort-info offset %1 lies before the application-info block at %2")
+            .arg(m_sortInfoOffset).arg(m_appInfoOffset);
+    return std::nullopt;
+}
+
+QStringList PalmDB::ignoredDamage() const
+{
+    QStringList damage;
+    if (const std::optional<QString> sortInfo = sortInfoDamage())
+        damage.append(QStringLiteral("Database \"%1\": %2").arg(displayName(m_origin), *sortInfo));
+    return damage;
+}
+
 // The block runs to the sort-info block, else to the first readable record, else to the end.
 quint32 PalmDB::appInfoEnd() const
 {
-    if (m_sortInfoOffset != 0)
+    if (m_sortInfoOffset != 0 && !sortInfoDamage())
         return m_sortInfoOffset;
     const auto firstGood = std::find_if(m_entries.begin(), m_entries.end(),
                                         [](const Entry &entry) { return !entry.damaged(); });

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,9 @@ public:
     std::optional<PalmRecord> recordWithUID(quint32 uniqueID) const;
     // The application-info block, possibly empty. Raises a Failure when its offset is damaged.
     QByteArray appInfo() const;
+    // Damaged header fields that reading ignores (a sort-info offset out of range), each
+    // described with the file and the field; empty for a sound header.
+    QStringList ignoredDamage() const;
     // The concatenated payloads of the file-stream records ("DBLK", length, bytes),
     // or nothing when the database has no records. Raises a Failure for a damaged block,
     // or when the payloads grow past the 2^24 - 1 bytes of a photo stream.
@@ -85,7 +89,7 @@ public:
 
 private:
     // Why a record entry cannot be read; the other records stay readable.
-    enum class Damage : quint8 { None, InsideRecordList, PastEnd, Decreasing };
+    enum class Damage : quint8 { None, InsideRecordList, PastEnd, OutOfOrder };
 
     struct Entry {
         quint32 offset = 0;
@@ -103,9 +107,11 @@ private:
     QByteArray readRange(qint64 offset, qint64 length) const;
     void readHeader();
     void readEntries(quint16 count);
+    void markEntriesOutOfOrder();
     void linkEntries();
     qint64 recordListEnd() const { return HeaderSize + qint64(EntrySize) * qint64(m_entries.size()); }
     quint32 appInfoEnd() const;
+    std::optional<QString> sortInfoDamage() const;
 
     QString m_origin;
     QByteArray m_bytes;   // the whole database, or for a file only its header and record list

@@ -5,16 +5,20 @@
 #include "records/DecoderMemory.h"
 #include "records/ImageExt.h"
 #include "records/JpegDecoder.h"
+#include "records/PathUtils.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pictarn {
 
@@ -169,15 +173,20 @@ QImage readFull(PhotoSource &source)
     return source.read({}, nullptr);
 }
 
-// A regular file opened for reading, or nothing: a fifo or a device under the Photos
-// folder must not block or flood a read.
+// A regular file opened for reading by the bytes of its name, or nothing: a fifo or a
+// device under the Photos folder must not block or flood a read.
 std::unique_ptr<QFile> openImageFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    const int fd = ::open(pathBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return nullptr;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly) || file->isSequential())
+    struct stat info;
+    auto file = std::make_unique<QFile>();
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return nullptr;
+    }
     return file;
 }
 

@@ -18,6 +18,12 @@
             <numerusform>%n Fotos konnten nicht gelesen werden und werden nicht angezeigt.</numerusform>
         </translation>
     </message>
+    <message id="unreadableStoresText">
+        <source>These could not be read at all:
+%1</source>
+        <translation>Diese konnten gar nicht gelesen werden:
+%1</translation>
+    </message>
     <message id="AllCategories">
         <source>All Categories</source>
         <translation>Alle Kategorien</translation>
@@ -165,6 +171,14 @@
     <message id="InfoLineName">
         <source>Photo count, selection size and last backup</source>
         <translation>Anzahl der Fotos, Größe der Auswahl und letzte Sicherung</translation>
+    </message>
+    <message id="NoteLineName">
+        <source>Note of the previewed photo</source>
+        <translation>Notiz des angezeigten Fotos</translation>
+    </message>
+    <message id="PhotoNoteLine">
+        <source>Note: %1</source>
+        <translation>Notiz: %1</translation>
     </message>
     <message id="SelectAll">
         <source>Select &amp;All</source>

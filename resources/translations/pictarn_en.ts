@@ -18,6 +18,12 @@
             <numerusform>%n photos could not be read and are not shown.</numerusform>
         </translation>
     </message>
+    <message id="unreadableStoresText">
+        <source>These could not be read at all:
+%1</source>
+        <translation>These could not be read at all:
+%1</translation>
+    </message>
     <message id="AllCategories">
         <source>All Categories</source>
         <translation>All Categories</translation>
@@ -165,6 +171,14 @@
     <message id="InfoLineName">
         <source>Photo count, selection size and last backup</source>
         <translation>Photo count, selection size and last backup</translation>
+    </message>
+    <message id="NoteLineName">
+        <source>Note of the previewed photo</source>
+        <translation>Note of the previewed photo</translation>
+    </message>
+    <message id="PhotoNoteLine">
+        <source>Note: %1</source>
+        <translation>Note: %1</translation>
     </message>
     <message id="SelectAll">
         <source>Select &amp;All</source>

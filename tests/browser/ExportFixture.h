@@ -6,7 +6,11 @@
 // and a home of their own, and a folder to save into.
 
 #include "tests/testutils/ScopedEnv.h"
-#include "browser/MainWindowController.h"
+#include "browser/BrowserWindow.h"
+#include "browser/PhotoListModel.h"
+#include "browser/PhotoSelection.h"
+#include "browser/SaveController.h"
+#include "browser/TransferController.h"
 #include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
 
@@ -44,7 +48,7 @@ inline QStringList entriesOf(const QString &folder)
 }
 
 // Selects the rows in order; the last one is the row selected last.
-inline void selectRows(MainWindowController &controller, const QList<int> &rows)
+inline void selectRows(BrowserWindow &controller, const QList<int> &rows)
 {
     QItemSelectionModel *selection = controller.photosList()->selectionModel();
     selection->clearSelection();
@@ -83,7 +87,7 @@ protected:
         }
     }
 
-    QString userTemporaryFolder(const MainWindowController &controller) const
+    QString userTemporaryFolder(const BrowserWindow &controller) const
     {
         return runtime.path() + QStringLiteral("/io.github.pictarn.pictarn/") + QString::number(controller.currentUserID());
     }

@@ -3,7 +3,11 @@
 // The window's parts are named for assistive technology, and its commands carry the
 // platform's standard shortcuts.
 
-#include "browser/MainWindowController.h"
+#include "browser/BrowserWindow.h"
+#include "browser/PhotoListModel.h"
+#include "browser/PhotoSelection.h"
+#include "browser/SaveController.h"
+#include "browser/TransferController.h"
 #include "browser/PhotoImageView.h"
 #include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
@@ -38,9 +42,9 @@ QList<QAction *> menuCommands(const QList<QAction *> &actions)
     return commands;
 }
 
-QAction *commandTitled(const MainWindowController &controller, const QString &title)
+QAction *commandTitled(const BrowserWindow &controller, const QString &title)
 {
-    for (QAction *action : menuCommands(controller.window()->menuBar()->actions()))
+    for (QAction *action : menuCommands(controller.menuBar()->actions()))
         if (action->text() == title)
             return action;
     return nullptr;
@@ -58,7 +62,7 @@ QString labelOf(QAccessibleInterface *accessible)
 TEST_F(BrowserAccessibility, ThePartsOfTheWindowHaveNames)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a")});
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.windowDidLoad();
     // A pop-up's accessible name on Linux is its current item; its label tells what it is.
     struct Part {
@@ -86,7 +90,7 @@ TEST_F(BrowserAccessibility, ThePartsOfTheWindowHaveNames)
 
 TEST_F(BrowserAccessibility, CommandsHaveTheStandardShortcuts)
 {
-    MainWindowController controller;
+    BrowserWindow controller;
     // The platform's first binding; Quit has Ctrl+Q where the platform binds nothing to it.
     const std::tuple<const char *, QKeySequence::StandardKey, QKeySequence> commands[] = {
         {"NewWindow", QKeySequence::New, {}},
@@ -108,9 +112,9 @@ TEST_F(BrowserAccessibility, CommandsHaveTheStandardShortcuts)
 
 TEST_F(BrowserAccessibility, NoTwoCommandsShareAShortcut)
 {
-    MainWindowController controller;
+    BrowserWindow controller;
     QList<QKeySequence> seen;
-    for (const QAction *action : menuCommands(controller.window()->menuBar()->actions())) {
+    for (const QAction *action : menuCommands(controller.menuBar()->actions())) {
         for (const QKeySequence &shortcut : action->shortcuts()) {
             EXPECT_FALSE(seen.contains(shortcut)) << qPrintable(shortcut.toString()) << " again on "
                                                   << qPrintable(action->text());

@@ -2,7 +2,7 @@
 // Drags out of the window onto another program on a real X server: the drop target in a
 // process of its own reports what it received, down to the bytes.
 
-#include "browser/MainWindowController.h"
+#include "browser/BrowserWindow.h"
 #include "browser/PhotoImageView.h"
 #include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
@@ -31,8 +31,8 @@ protected:
         BrowserTest::SetUp();
         addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("Beach"), QStringLiteral("Dune")});
         before = treeSnapshot(root.path());
-        controller = std::make_unique<MainWindowController>();
-        QMainWindow *window = controller->window();
+        controller = std::make_unique<BrowserWindow>();
+        QMainWindow *window = controller.get();
         window->move(0, 0);
         window->resize(700, 500);
         window->show();
@@ -58,7 +58,7 @@ protected:
     }
 
     DropTarget target;
-    std::unique_ptr<MainWindowController> controller;
+    std::unique_ptr<BrowserWindow> controller;
     QStringList before;
 };
 

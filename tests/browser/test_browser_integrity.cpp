@@ -194,9 +194,9 @@ protected:
     }
 
     // Chooses `path` in the panel on screen and presses its OK button.
-    static bool confirmPanel(MainWindowController &controller, const QString &path)
+    static bool confirmPanel(BrowserWindow &controller, const QString &path)
     {
-        SavePanel *panel = controller.currentSavePanel();
+        SavePanel *panel = controller.saveController()->currentSavePanel();
         if (!panel)
             return false;
         panel->selectFile(path);
@@ -253,30 +253,30 @@ protected:
     }
 
     // Every category, every sort, every row on its own and all rows together.
-    void browse(MainWindowController &controller)
+    void browse(BrowserWindow &controller)
     {
         QComboBox *categories = controller.categoryList();
         for (int i = 0; i < categories->count(); ++i) {
             choose(categories, i);
-            for (int row = 0; row < controller.numberOfRowsInTableView(); ++row)
+            for (int row = 0; row < controller.model()->rowCount(); ++row)
                 selectRows(controller, {row});
         }
         choose(categories, 0);
-        controller.tableViewDidClickTableColumn();
+        controller.sortDirectionClicked();
         controller.changeSortOrder(1);
-        controller.tableViewDidClickTableColumn();
+        controller.sortDirectionClicked();
         controller.changeSortOrder(0);
-        for (int row = 0; row < controller.numberOfRowsInTableView(); ++row)
+        for (int row = 0; row < controller.model()->rowCount(); ++row)
             selectRows(controller, {row});
         controller.photosList()->selectAll();
     }
 
     // Saves the selection in JPEG and PNG through the panels, twice so that files get replaced,
     // and once into the HotSync folder, which is refused.
-    void exportThroughThePanels(MainWindowController &controller, const QString &user)
+    void exportThroughThePanels(BrowserWindow &controller, const QString &user)
     {
         controller.photosList()->selectAll();
-        const int rows = controller.numberOfRowsInTableView();
+        const int rows = controller.model()->rowCount();
         if (rows == 0)
             return;
         const QString folder = out.path() + QLatin1Char('/') + user;
@@ -284,10 +284,10 @@ protected:
         const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("jpg")};
         for (int i = 0; i < extensions.size(); ++i) {
             UserDefaults::setExportFormat(writerWithExtension(extensions[i]));
-            controller.exportSelection();
+            controller.saveController()->exportSelection();
             // One photo goes through the save panel, which would ask before replacing a file.
             ASSERT_TRUE(confirmPanel(controller, rows == 1 ? folder + QStringLiteral("/single%1").arg(i) : folder));
-            if (QMessageBox *alert = controller.replaceFilesAlert()) {
+            if (QMessageBox *alert = controller.saveController()->replaceFilesAlert()) {
                 alert->defaultButton()->click();
                 settle();
             }
@@ -295,11 +295,11 @@ protected:
         EXPECT_FALSE(entriesOf(folder).isEmpty()) << user.toStdString();
 
         selectRows(controller, {0});
-        controller.exportSelection();
+        controller.saveController()->exportSelection();
         ASSERT_TRUE(confirmPanel(controller, folder + QStringLiteral("/alone")));
         controller.photosList()->selectAll();
 
-        controller.exportSelection();
+        controller.saveController()->exportSelection();
         ASSERT_TRUE(confirmPanel(controller, root.userFolder(user) + QStringLiteral("/Backups")));
         if (auto *refusal = controller.window()->findChild<QMessageBox *>(QStringLiteral("hotSyncFolderAlert")))
             refusal->close();
@@ -307,16 +307,16 @@ protected:
     }
 
     // Copy, services, the row drag and the preview drag of every row.
-    void transfer(MainWindowController &controller)
+    void transfer(BrowserWindow &controller)
     {
-        const int rows = controller.numberOfRowsInTableView();
+        const int rows = controller.model()->rowCount();
         controller.photosList()->selectAll();
         delete controller.writeRowsToMimeData({});
         for (int row = 0; row < rows; ++row) {
             selectRows(controller, {row});
-            controller.copy();
+            controller.transferController()->copy();
             delete controller.imageView()->dragMimeData();
-            controller.openSelectionInImageViewer();
+            controller.transferController()->openSelectionInImageViewer();
         }
     }
 };
@@ -327,7 +327,7 @@ TEST_F(Integrity, EveryOperationLeavesTheHotSyncFolderAsItWas)
     const QStringList before = treeSnapshot(root.path());
     ASSERT_GT(before.size(), 25);
     {
-        MainWindowController controller;
+        BrowserWindow controller;
         controller.window()->show();
         controller.windowDidLoad();
         QComboBox *users = controller.usersList();
@@ -414,15 +414,15 @@ TEST_P(FailedExport, LeavesNoPartialFileAndKeepsTheOldOne)
     const rlim_t limit = row.cause == Cause::FileSizeLimit ? ExportSizeLimit : 0;
 
     if (row.driver == Driver::Window) {
-        MainWindowController controller;
+        BrowserWindow controller;
         controller.window()->show();
         controller.windowDidLoad();
-        ASSERT_EQ(controller.numberOfRowsInTableView(), 3);
+        ASSERT_EQ(controller.model()->rowCount(), 3);
         UserDefaults::setExportFormat(writerWithExtension(row.extension));
         controller.photosList()->selectAll();
-        controller.exportSelection();
+        controller.saveController()->exportSelection();
         ASSERT_TRUE(confirmPanel(controller, out.path()));
-        QMessageBox *alert = controller.replaceFilesAlert();
+        QMessageBox *alert = controller.saveController()->replaceFilesAlert();
         ASSERT_TRUE(alert);
         {
             std::optional<FileSizeLimit> sizeLimit;
@@ -501,13 +501,13 @@ protected:
     }
 
     QString applicationFolder() const { return runtime.path() + QLatin1Char('/') + ApplicationIdentifier; }
-    QString userFolder(const MainWindowController &controller) const
+    QString userFolder(const BrowserWindow &controller) const
     {
         return applicationFolder() + QLatin1Char('/') + QString::number(controller.currentUserID());
     }
 
     // Plants the links the row asks for; returns where they were planted.
-    QStringList plant(MainWindowController &controller, const PlantCase &row)
+    QStringList plant(BrowserWindow &controller, const PlantCase &row)
     {
         const QString userHotSync = root.userFolder(QStringLiteral("Nia"));
         const QString folderTarget = row.target == PointingAt::HotSyncFolder ? userHotSync : decoy.path();
@@ -528,8 +528,8 @@ protected:
         case Plant::Copies:
             EXPECT_EQ(::mkdir(QFile::encodeName(applicationFolder()).constData(), 0700), 0);
             EXPECT_EQ(::mkdir(QFile::encodeName(userFolder(controller)).constData(), 0700), 0);
-            for (int row = 0; row < controller.numberOfRowsInTableView(); ++row) {
-                const CachedPhoto &photo = *controller.photoAtRow(row);
+            for (int row = 0; row < controller.model()->rowCount(); ++row) {
+                const CachedPhoto &photo = *controller.model()->photoAt(row);
                 for (const QString &name : {temporaryCopyName(photo), safePathComponent(photo.imageName()) + QStringLiteral(".tiff")})
                     if (QFile::encodeName(name).size() <= NAME_MAX)
                         planted.append(childPath(userFolder(controller), name));
@@ -557,22 +557,22 @@ TEST_P(TemporaryCopies, StayInThePrivateFolderAndPlantedLinksGo)
     const PlantCase &row = GetParam();
     layOutUser();
     writePlainFile(decoy.path() + QStringLiteral("/victim.jpg"), "keep me");
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.window()->show();
     controller.windowDidLoad();
-    const int rows = controller.numberOfRowsInTableView();
+    const int rows = controller.model()->rowCount();
     ASSERT_EQ(rows, 5);
     const QStringList planted = plant(controller, row);
     const QStringList hotsyncBefore = treeSnapshot(root.path());
     const QStringList decoyBefore = treeSnapshot(decoy.path());
 
     controller.photosList()->selectAll();
-    const QStringList copies = controller.copySelectionToTemporaryFolder();
+    const QStringList copies = controller.transferController()->copySelectionToTemporaryFolder();
     delete controller.writeRowsToMimeData({});
     for (int i = 0; i < rows; ++i) {
         selectRows(controller, {i});
         delete controller.imageView()->dragMimeData();
-        controller.openSelectionInImageViewer();
+        controller.transferController()->openSelectionInImageViewer();
     }
 
     EXPECT_EQ(treeSnapshot(root.path()), hotsyncBefore) << snapshotDifference(hotsyncBefore, treeSnapshot(root.path())).toStdString();
@@ -589,7 +589,7 @@ TEST_P(TemporaryCopies, StayInThePrivateFolderAndPlantedLinksGo)
     for (int i = 0; i < rows; ++i) {
         EXPECT_TRUE(liesInside(copies[i], *folder)) << copies[i].toStdString();
         EXPECT_FALSE(isLink(copies[i])) << copies[i].toStdString();
-        EXPECT_EQ(readFile(copies[i]), controller.photoAtRow(i)->jpegData().value()) << copies[i].toStdString();
+        EXPECT_EQ(readFile(copies[i]), controller.model()->photoAt(i)->jpegData().value()) << copies[i].toStdString();
     }
     for (const QUrl &url : viewer.opened)
         EXPECT_TRUE(liesInside(url.toLocalFile(), *folder)) << url.toLocalFile().toStdString();
@@ -617,14 +617,14 @@ TEST_F(IntegrityTest, ACopyThatCannotBeWrittenWhollyIsNeitherLeftNorHandedOn)
         root.userFolder(QStringLiteral("Eve")) + QStringLiteral("/Backups"), {},
         {tools::SamplePhoto{QStringLiteral("Small"), Captured, 0, makeJpeg(16, 12)},
          tools::SamplePhoto{QStringLiteral("Big"), Captured + 1, 0, tools::encodeJpeg(tools::samplePicture(1600, 1200, 5), 90)}}));
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.window()->show();
     controller.windowDidLoad();
     controller.photosList()->selectAll();
     QStringList copies;
     {
         const FileSizeLimit limit(ExportSizeLimit);
-        copies = controller.copySelectionToTemporaryFolder();
+        copies = controller.transferController()->copySelectionToTemporaryFolder();
     }
     const QString folder = userTemporaryFolder(controller);
     EXPECT_EQ(copies, QStringList{folder + QStringLiteral("/Small.jpg")});

@@ -51,18 +51,18 @@ struct Progress {
 }
 
 // Records the progress reports of a folder export.
-class RecordingController : public MainWindowController
+class RecordingController : public BrowserWindow
 {
 public:
     void showCacheProgress(int current, int total, bool saving) override
     {
         reports.push_back({current, total, saving});
-        MainWindowController::showCacheProgress(current, total, saving);
+        BrowserWindow::showCacheProgress(current, total, saving);
     }
     void hideCacheProgress() override
     {
         ++hides;
-        MainWindowController::hideCacheProgress();
+        BrowserWindow::hideCacheProgress();
     }
     std::vector<Progress> reports;
     int hides = 0;
@@ -82,10 +82,10 @@ protected:
         controller.hides = 0;
     }
     // The photo names in row order.
-    QString nameAt(int row) { return controller.photoAtRow(row)->imageName(); }
+    QString nameAt(int row) { return controller.model()->photoAt(row)->imageName(); }
     int rowNamed(const QString &name)
     {
-        for (int row = 0; controller.photoAtRow(row); ++row)
+        for (int row = 0; controller.model()->photoAt(row); ++row)
             if (nameAt(row) == name)
                 return row;
         return -1;
@@ -94,14 +94,14 @@ protected:
     // Chooses `path` in the panel on screen and presses its OK button.
     SavePanel *confirmPanel(const QString &path)
     {
-        SavePanel *panel = controller.currentSavePanel();
+        SavePanel *panel = controller.saveController()->currentSavePanel();
         if (!panel)
             return nullptr;
         panel->selectFile(path);
         panel->accept();
         return panel;
     }
-    QMessageBox *alert() { return controller.replaceFilesAlert(); }
+    QMessageBox *alert() { return controller.saveController()->replaceFilesAlert(); }
     QString target(const QString &name) const { return out.path() + QLatin1Char('/') + name; }
 
     RecordingController controller;
@@ -127,11 +127,11 @@ TEST_F(Saving, PopUpHoldsOneEnabledItemPerExporterWithItsText)
 TEST_F(Saving, FirstSaveChoosesAndRemembersJPEGBeforeThePanelIsConfirmed)
 {
     open({QStringLiteral("Sunset"), QStringLiteral("Dog")}, {1});
-    controller.exportSelection();
+    controller.saveController()->exportSelection();
     const int jpeg = registry().jpegIndex();
     EXPECT_EQ(rememberedFormat(), QStringLiteral("jpeg"));
-    EXPECT_EQ(controller.fileFormatPop()->currentIndex(), jpeg);
-    SavePanel *panel = controller.currentSavePanel();
+    EXPECT_EQ(controller.saveController()->fileFormatPop()->currentIndex(), jpeg);
+    SavePanel *panel = controller.saveController()->currentSavePanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->kind(), SavePanel::SaveFile);
     EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
@@ -139,22 +139,22 @@ TEST_F(Saving, FirstSaveChoosesAndRemembersJPEGBeforeThePanelIsConfirmed)
     EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
     EXPECT_EQ(panel->requiredFileType(), QStringLiteral("jpg"));
     EXPECT_EQ(panel->defaultSuffix(), QStringLiteral("jpg"));
-    EXPECT_TRUE(panel->isAncestorOf(controller.fileFormatPop()));
+    EXPECT_TRUE(panel->isAncestorOf(controller.saveController()->fileFormatPop()));
     EXPECT_EQ(QFileInfo(panel->chosenPath()).fileName(), nameAt(1) + QStringLiteral(".jpg"));
     panel->reject();
     settle();
-    EXPECT_FALSE(controller.currentSavePanel());
+    EXPECT_FALSE(controller.saveController()->currentSavePanel());
     // The pop-up outlives the panel.
-    EXPECT_EQ(controller.fileFormatPop()->count(), registry().count());
+    EXPECT_EQ(controller.saveController()->fileFormatPop()->count(), registry().count());
 }
 
 TEST_F(Saving, AFormatNoLongerWritableShowsJPEGAndStaysRemembered)
 {
     open({QStringLiteral("a")}, {});
     UserDefaults::setValue(UserDefaults::ExportFormat, QStringLiteral("no-such-writer"));
-    controller.exportSelection(); // nothing selected: no panel
-    EXPECT_FALSE(controller.currentSavePanel());
-    EXPECT_EQ(controller.fileFormatPop()->currentIndex(), registry().jpegIndex());
+    controller.saveController()->exportSelection(); // nothing selected: no panel
+    EXPECT_FALSE(controller.saveController()->currentSavePanel());
+    EXPECT_EQ(controller.saveController()->fileFormatPop()->currentIndex(), registry().jpegIndex());
     EXPECT_EQ(rememberedFormat(), QStringLiteral("no-such-writer"));
 }
 
@@ -178,8 +178,8 @@ TEST_F(Saving, ARememberedPositionBecomesTheNameOfItsFormatOnce)
     };
     for (const Case &c : cases) {
         UserDefaults::setValue(UserDefaults::ExportFormat, c.position);
-        controller.exportSelection();
-        EXPECT_EQ(controller.fileFormatPop()->currentIndex(), c.shown) << c.position;
+        controller.saveController()->exportSelection();
+        EXPECT_EQ(controller.saveController()->fileFormatPop()->currentIndex(), c.shown) << c.position;
         EXPECT_EQ(rememberedFormat(), c.name) << c.position;
     }
 }
@@ -188,11 +188,11 @@ TEST_F(Saving, ChangingTheFormatIsRememberedEvenWhenThePanelIsCancelled)
 {
     ASSERT_GE(PNGIndex, 0);
     open({QStringLiteral("Sunset")}, {0});
-    controller.exportSelection();
-    SavePanel *panel = controller.currentSavePanel();
+    controller.saveController()->exportSelection();
+    SavePanel *panel = controller.saveController()->currentSavePanel();
     ASSERT_TRUE(panel);
-    controller.fileFormatPop()->setCurrentIndex(PNGIndex);
-    emit controller.fileFormatPop()->activated(PNGIndex);
+    controller.saveController()->fileFormatPop()->setCurrentIndex(PNGIndex);
+    emit controller.saveController()->fileFormatPop()->activated(PNGIndex);
     EXPECT_EQ(rememberedFormat(), QStringLiteral("png"));
     EXPECT_EQ(panel->requiredFileType(), QStringLiteral("png"));
     EXPECT_EQ(QFileInfo(panel->chosenPath()).fileName(), QStringLiteral("Sunset.png"));
@@ -205,7 +205,7 @@ TEST_F(Saving, ChangingTheFormatIsRememberedEvenWhenThePanelIsCancelled)
 TEST_F(Saving, OnePhotoIsEncodedAgainAndWrittenUnderTheRequiredExtension)
 {
     open({QStringLiteral("Sunset"), QStringLiteral("Dog")}, {0});
-    const CachedPhotoPtr photo = controller.photoAtRow(0);
+    const CachedPhotoPtr photo = controller.model()->photoAt(0);
     struct Case {
         QString typed;
         QString written;
@@ -216,7 +216,7 @@ TEST_F(Saving, OnePhotoIsEncodedAgainAndWrittenUnderTheRequiredExtension)
         {QStringLiteral("holiday.png"), QStringLiteral("holiday.png.jpg")},
     };
     for (const Case &c : cases) {
-        controller.exportSelection();
+        controller.saveController()->exportSelection();
         ASSERT_TRUE(confirmPanel(target(c.typed)));
         settle();
         const QByteArray bytes = readFile(target(c.written));
@@ -237,7 +237,7 @@ TEST_F(Saving, ATypedFolderIsOpenedNotSavedTo)
 {
     open({QStringLiteral("Sunset")}, {0});
     ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("sub")));
-    controller.exportSelection();
+    controller.saveController()->exportSelection();
     SavePanel *panel = confirmPanel(target(QStringLiteral("sub")));
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
@@ -249,11 +249,11 @@ TEST_F(Saving, ATypedFolderIsOpenedNotSavedTo)
 TEST_F(Saving, ACancelledSavePanelWritesNothing)
 {
     open({QStringLiteral("Sunset")}, {0});
-    controller.exportSelection();
-    SavePanel *panel = controller.currentSavePanel();
+    controller.saveController()->exportSelection();
+    SavePanel *panel = controller.saveController()->currentSavePanel();
     ASSERT_TRUE(panel);
     panel->selectFile(target(QStringLiteral("chosen")));
-    controller.savePanelDidEnd(panel, 0);
+    controller.saveController()->saveFileChosen(panel, 0);
     panel->reject();
     EXPECT_TRUE(entriesOf(out.path()).isEmpty());
 }
@@ -262,18 +262,18 @@ TEST_F(Saving, SeveralPhotosGoIntoTheChosenFolderWithSavingProgress)
 {
     open({QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2")}, {0, 1, 2});
     UserDefaults::setExportFormat(QByteArrayLiteral("png"));
-    controller.exportSelection();
-    SavePanel *panel = controller.currentSavePanel();
+    controller.saveController()->exportSelection();
+    SavePanel *panel = controller.saveController()->currentSavePanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->kind(), SavePanel::ChooseFolder);
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
-    EXPECT_TRUE(panel->isAncestorOf(controller.fileFormatView()));
+    EXPECT_TRUE(panel->isAncestorOf(controller.saveController()->fileFormatView()));
     ASSERT_TRUE(confirmPanel(out.path()));
     EXPECT_EQ(entriesOf(out.path()), (QStringList{QStringLiteral("p0.png"), QStringLiteral("p1.png"), QStringLiteral("p2.png")}));
     for (int row = 0; row < 3; ++row) {
         QByteArray format;
         EXPECT_EQ(decode(readFile(target(nameAt(row) + QStringLiteral(".png"))), &format).size(),
-                  controller.photoAtRow(row)->imageSize());
+                  controller.model()->photoAt(row)->imageSize());
         EXPECT_EQ(format, QByteArray("png"));
     }
     EXPECT_EQ(controller.reports, (std::vector<Progress>{{1, 3, true}, {2, 3, true}, {3, 3, true}}));
@@ -292,7 +292,7 @@ TEST_F(Saving, OneAlertForAllExistingFilesAndItsTwoAnswers)
         file.write("old");
     }
     for (const bool replace : {false, true}) {
-        controller.exportSelection();
+        controller.saveController()->exportSelection();
         ASSERT_TRUE(confirmPanel(out.path()));
         ASSERT_TRUE(alert());
         EXPECT_EQ(alert()->text(), qtTrId("replaceFilesAlertText"));
@@ -320,7 +320,7 @@ TEST_F(Saving, AFolderNamedLikeATargetStopsTheWholeExportSilently)
     UserDefaults::setExportFormat(QByteArrayLiteral("jpeg"));
     ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("p1.jpg")));
     ASSERT_TRUE(QFile::link(out.path() + QStringLiteral("/p1.jpg"), out.path() + QStringLiteral("/p2.jpg")));
-    controller.exportSelection();
+    controller.saveController()->exportSelection();
     ASSERT_TRUE(confirmPanel(out.path()));
     settle();
     EXPECT_FALSE(alert());
@@ -333,12 +333,12 @@ TEST_F(Saving, TwoPhotosWithTheSameNameWriteOneFileHoldingTheLater)
 {
     open({QStringLiteral("twin"), QStringLiteral("twin")}, {0, 1});
     UserDefaults::setExportFormat(QByteArrayLiteral("png"));
-    controller.exportSelection();
+    controller.saveController()->exportSelection();
     ASSERT_TRUE(confirmPanel(out.path()));
     EXPECT_FALSE(alert());
     EXPECT_EQ(entriesOf(out.path()), QStringList{QStringLiteral("twin.png")});
-    EXPECT_EQ(decode(readFile(target(QStringLiteral("twin.png")))).size(), controller.photoAtRow(1)->imageSize());
-    EXPECT_NE(controller.photoAtRow(0)->imageSize(), controller.photoAtRow(1)->imageSize());
+    EXPECT_EQ(decode(readFile(target(QStringLiteral("twin.png")))).size(), controller.model()->photoAt(1)->imageSize());
+    EXPECT_NE(controller.model()->photoAt(0)->imageSize(), controller.model()->photoAt(1)->imageSize());
 }
 
 TEST_F(Saving, NamesNeverLeadOutOfTheChosenFolder)
@@ -347,17 +347,17 @@ TEST_F(Saving, NamesNeverLeadOutOfTheChosenFolder)
     UserDefaults::setExportFormat(QByteArrayLiteral("png"));
     const QString inner = out.path() + QStringLiteral("/inner");
     ASSERT_TRUE(QDir().mkdir(inner));
-    controller.exportSelection();
+    controller.saveController()->exportSelection();
     ASSERT_TRUE(confirmPanel(inner));
     EXPECT_EQ(entriesOf(out.path()), QStringList{QStringLiteral("inner")});
     EXPECT_EQ(entriesOf(inner), (QStringList{QStringLiteral("_._up.png"), QStringLiteral("_.png"), QStringLiteral("a_b.png")}));
 
     // The save panel proposes the safe name too.
     selectRows(controller, {rowNamed(QStringLiteral("a/b"))});
-    controller.exportSelection();
-    ASSERT_TRUE(controller.currentSavePanel());
-    EXPECT_EQ(QFileInfo(controller.currentSavePanel()->chosenPath()).fileName(), QStringLiteral("a_b.png"));
-    controller.currentSavePanel()->reject();
+    controller.saveController()->exportSelection();
+    ASSERT_TRUE(controller.saveController()->currentSavePanel());
+    EXPECT_EQ(QFileInfo(controller.saveController()->currentSavePanel()->chosenPath()).fileName(), QStringLiteral("a_b.png"));
+    controller.saveController()->currentSavePanel()->reject();
 }
 
 TEST_F(Saving, NothingIsWrittenIntoTheHotSyncFolders)
@@ -366,7 +366,7 @@ TEST_F(Saving, NothingIsWrittenIntoTheHotSyncFolders)
     const QString userFolder = root.userFolder(QStringLiteral("Ben"));
     const QStringList before = entriesOf(userFolder);
     for (const QString &folder : {userFolder, root.path(), userFolder + QStringLiteral("/Backups")}) {
-        controller.exportSelection();
+        controller.saveController()->exportSelection();
         ASSERT_TRUE(confirmPanel(folder));
         settle();
         auto *refusal = controller.window()->findChild<QMessageBox *>(QStringLiteral("hotSyncFolderAlert"));
@@ -379,7 +379,7 @@ TEST_F(Saving, NothingIsWrittenIntoTheHotSyncFolders)
     EXPECT_TRUE(controller.reports.empty());
 
     selectRows(controller, {0});
-    controller.exportSelection();
+    controller.saveController()->exportSelection();
     ASSERT_TRUE(confirmPanel(userFolder + QStringLiteral("/saved")));
     settle();
     EXPECT_EQ(entriesOf(userFolder), before);

@@ -2,7 +2,12 @@
 
 #include "browser/AppController.h"
 #include "browser/BrowserDocument.h"
-#include "browser/MainWindowController.h"
+#include "browser/BrowserWindow.h"
+#include "browser/PrintHelper.h"
+#include "browser/PhotoListModel.h"
+#include "browser/PhotoSelection.h"
+#include "browser/SaveController.h"
+#include "browser/TransferController.h"
 #include "browser/RecentFolders.h"
 #include "browser/PhotoImageView.h"
 #include "browser/PhotosTableView.h"
@@ -29,13 +34,13 @@ TEST_F(Shell, LaunchOpensOneDocumentTitledAfterTheUser)
     BrowserDocument *document = app.newDocument();
     ASSERT_EQ(app.documents().size(), 1u);
     EXPECT_EQ(document->displayName(), QStringLiteral("Ben (2) - Pictarn"));
-    EXPECT_EQ(document->windowController()->window()->windowTitle(), QStringLiteral("Ben (2) - Pictarn"));
+    EXPECT_EQ(document->window()->window()->windowTitle(), QStringLiteral("Ben (2) - Pictarn"));
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_EQ(AppController::servicesSendTypes(), QStringList{QStringLiteral("image/tiff")});
 
     // Closing the window closes the document, asking nothing.
     QSignalSpy closed(document, &BrowserDocument::closed);
-    EXPECT_TRUE(document->windowController()->window()->close());
+    EXPECT_TRUE(document->window()->window()->close());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(app.documents().empty());
 }
@@ -45,11 +50,11 @@ TEST_F(Shell, SaveSelectionAsksOnlyTheFrontWindow)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b")});
     AppController app;
     BrowserDocument *back = app.newDocument();
-    back->windowController()->photosList()->selectRow(0);
+    back->window()->photosList()->selectRow(0);
     EXPECT_TRUE(app.validateSaveSelection());
     BrowserDocument *front = app.newDocument();
     ASSERT_EQ(app.frontDocument(), front);
-    EXPECT_TRUE(back->windowController()->validateSaveSelection());
+    EXPECT_TRUE(back->window()->validateSaveSelection());
     EXPECT_FALSE(app.validateSaveSelection());
 }
 
@@ -61,11 +66,11 @@ TEST_F(Shell, PrintsThePreviewAtItsOwnSizeInPoints)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = root.path() + QStringLiteral("/print.pdf");
     printer.setOutputFileName(pdf);
-    const QRectF rect = BrowserDocument::printRect(image, printer);
+    const QRectF rect = PrintHelper::printRect(image, printer);
     EXPECT_EQ(rect.topLeft(), QPointF(0, 0));
     EXPECT_DOUBLE_EQ(rect.width(), 640.0 * printer.resolution() / 72.0);
     EXPECT_DOUBLE_EQ(rect.height(), 480.0 * printer.resolution() / 72.0);
-    ASSERT_TRUE(BrowserDocument::printImage(image, printer));
+    ASSERT_TRUE(PrintHelper::printImage(image, printer));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
@@ -76,7 +81,7 @@ TEST_F(Shell, PrintNeedsAPhotoInThePreview)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a")});
     AppController app;
     BrowserDocument *document = app.newDocument();
-    MainWindowController *controller = document->windowController();
+    BrowserWindow *controller = document->window();
     EXPECT_FALSE(document->canPrint());
     EXPECT_FALSE(controller->printAction()->isEnabled());
     controller->photosList()->selectRow(0);
@@ -102,14 +107,14 @@ TEST_F(Shell, OpensAnotherHotSyncFolderOrOneUsersFolder)
     AppController app;
     BrowserDocument *root = app.openFolder(other.path());
     ASSERT_TRUE(root);
-    EXPECT_EQ(root->windowController()->hotsyncUsers().size(), 2);
+    EXPECT_EQ(root->window()->hotsyncUsers().size(), 2);
     EXPECT_EQ(root->displayName(), QStringLiteral("Dora (1) - Pictarn"));
-    EXPECT_EQ(root->windowController()->photoAtRow(0)->imageName(), QStringLiteral("elsewhere"));
+    EXPECT_EQ(root->window()->model()->photoAt(0)->imageName(), QStringLiteral("elsewhere"));
 
     BrowserDocument *single = app.openFolder(other.path() + QStringLiteral("/Emil"));
     ASSERT_TRUE(single);
-    ASSERT_EQ(single->windowController()->hotsyncUsers().size(), 1);
-    EXPECT_EQ(single->windowController()->hotsyncUsers().front().userName, QStringLiteral("Emil"));
+    ASSERT_EQ(single->window()->hotsyncUsers().size(), 1);
+    EXPECT_EQ(single->window()->hotsyncUsers().front().userName, QStringLiteral("Emil"));
 
     // The default window still shows the HotSync library's users; folders are remembered.
     EXPECT_EQ(app.newDocument()->displayName(), QStringLiteral("Ben (1) - Pictarn"));

@@ -99,7 +99,7 @@ protected:
         return std::unique_ptr<QMenu>(table()->menuForEvent(&event));
     }
 
-    MainWindowController controller;
+    BrowserWindow controller;
 };
 
 TEST_F(Table, ContextualMenuItemsAndSortMarks)
@@ -138,7 +138,7 @@ TEST_F(Table, SortItemsChangeTheSortKey)
     const std::unique_ptr<QMenu> menu(controller.contextualMenuForTableColumn(table(), 0, 0, nullptr));
     menu->actions().at(3)->menu()->actions().at(1)->trigger();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrder), 1);
-    EXPECT_EQ(controller.photoAtRow(0)->imageName(), QStringLiteral("p2")); // Z to A
+    EXPECT_EQ(controller.model()->photoAt(0)->imageName(), QStringLiteral("p2")); // Z to A
 }
 
 TEST_F(Table, RightClickOnAnUnselectedRowSelectsItAlone)
@@ -146,16 +146,16 @@ TEST_F(Table, RightClickOnAnUnselectedRowSelectsItAlone)
     open(4);
     selectRows(controller, {0, 1});
     QTest::mousePress(table()->viewport(), Qt::RightButton, {}, centreOf(3));
-    EXPECT_EQ(controller.selectedRows(), (QList<int>{0, 1})); // the menu decides, not the press
+    EXPECT_EQ(controller.selection()->selectedRows(), (QList<int>{0, 1})); // the menu decides, not the press
     const std::unique_ptr<QMenu> menu = rightClick(centreOf(3));
     ASSERT_TRUE(menu);
-    EXPECT_EQ(controller.selectedRows(), QList<int>{3});
-    EXPECT_EQ(controller.imageView()->photo(), controller.photoAtRow(3));
+    EXPECT_EQ(controller.selection()->selectedRows(), QList<int>{3});
+    EXPECT_EQ(controller.imageView()->photo(), controller.model()->photoAt(3));
 
     // Copy then acts on that row.
     menu->actions().at(0)->trigger();
     EXPECT_EQ(decode(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/tiff"))).size(),
-              controller.photoAtRow(3)->imageSize());
+              controller.model()->photoAt(3)->imageSize());
 }
 
 TEST_F(Table, RightClickOnASelectedRowKeepsTheSelectionAndSaveAsExportsIt)
@@ -164,11 +164,11 @@ TEST_F(Table, RightClickOnASelectedRowKeepsTheSelectionAndSaveAsExportsIt)
     selectRows(controller, {0, 2, 3});
     const std::unique_ptr<QMenu> menu = rightClick(centreOf(2));
     ASSERT_TRUE(menu);
-    EXPECT_EQ(controller.selectedRows(), (QList<int>{0, 2, 3}));
+    EXPECT_EQ(controller.selection()->selectedRows(), (QList<int>{0, 2, 3}));
     menu->actions().at(1)->trigger();
-    ASSERT_TRUE(controller.currentSavePanel());
-    EXPECT_EQ(controller.currentSavePanel()->kind(), SavePanel::ChooseFolder);
-    controller.currentSavePanel()->reject();
+    ASSERT_TRUE(controller.saveController()->currentSavePanel());
+    EXPECT_EQ(controller.saveController()->currentSavePanel()->kind(), SavePanel::ChooseFolder);
+    controller.saveController()->currentSavePanel()->reject();
 }
 
 TEST_F(Table, RightClickBesideTheRowsShowsNoMenu)
@@ -179,7 +179,7 @@ TEST_F(Table, RightClickBesideTheRowsShowsNoMenu)
     ASSERT_LT(table()->rowAt(below.y()), 0);
     QTest::mousePress(table()->viewport(), Qt::RightButton, {}, below);
     EXPECT_FALSE(rightClick(below));
-    EXPECT_EQ(controller.selectedRows(), QList<int>{1});
+    EXPECT_EQ(controller.selection()->selectedRows(), QList<int>{1});
 }
 
 TEST_F(Table, EveryKeyAndSelectAllReportTheSelection)
@@ -219,8 +219,8 @@ TEST_F(Table, CopyKeyInTheTableCopiesThePhotoNotItsText)
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    EXPECT_NE(data->text(), controller.photoAtRow(1)->imageListName());
-    EXPECT_EQ(decode(data->data(QStringLiteral("image/tiff"))).size(), controller.photoAtRow(1)->imageSize());
+    EXPECT_NE(data->text(), controller.model()->photoAt(1)->imageListName());
+    EXPECT_EQ(decode(data->data(QStringLiteral("image/tiff"))).size(), controller.model()->photoAt(1)->imageSize());
 }
 
 TEST_F(Table, RowDragsLeaveTheProgramAsCopiesOnly)

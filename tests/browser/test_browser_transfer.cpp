@@ -77,14 +77,14 @@ protected:
     }
     int rowNamed(const QString &name)
     {
-        for (int row = 0; controller.photoAtRow(row); ++row)
-            if (controller.photoAtRow(row)->imageName() == name)
+        for (int row = 0; controller.model()->photoAt(row); ++row)
+            if (controller.model()->photoAt(row)->imageName() == name)
                 return row;
         return -1;
     }
     QString copyPath(const QString &name) const { return userTemporaryFolder(controller) + QLatin1Char('/') + name; }
 
-    MainWindowController controller;
+    BrowserWindow controller;
 };
 
 TEST_F(Transfer, CopyPutsTheLastSelectedPhotoOnTheClipboardAsTIFF)
@@ -93,7 +93,7 @@ TEST_F(Transfer, CopyPutsTheLastSelectedPhotoOnTheClipboardAsTIFF)
     open();
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
-    controller.copy();
+    controller.transferController()->copy();
     EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
     EXPECT_FALSE(controller.copyAction()->isEnabled());
 
@@ -107,8 +107,8 @@ TEST_F(Transfer, CopyPutsTheLastSelectedPhotoOnTheClipboardAsTIFF)
     const QByteArray tiff = data->data(TIFFMimeType);
     EXPECT_EQ(tiffCompression(tiff), 1);
     const QImage decoded = decode(tiff);
-    EXPECT_EQ(decoded.size(), controller.photoAtRow(0)->imageSize());
-    EXPECT_NE(decoded.size(), controller.photoAtRow(2)->imageSize());
+    EXPECT_EQ(decoded.size(), controller.model()->photoAt(0)->imageSize());
+    EXPECT_NE(decoded.size(), controller.model()->photoAt(2)->imageSize());
     ASSERT_TRUE(data->hasImage());
     EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), decoded.size());
 }
@@ -118,20 +118,20 @@ TEST_F(Transfer, ServicesAreOfferedOnlyTIFFWithoutAReturnTypeAndASelection)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1")});
     open();
     const QString tiff = AppController::servicesSendTypes().value(0);
-    EXPECT_EQ(controller.validRequestorForSendType(tiff, QString()), nullptr);
+    EXPECT_EQ(controller.transferController()->validRequestorForSendType(tiff, QString()), nullptr);
     EXPECT_FALSE(controller.openInImageViewerAction()->isEnabled());
     selectRows(controller, {1});
-    EXPECT_EQ(controller.validRequestorForSendType(tiff, QString()), &controller);
-    EXPECT_EQ(controller.validRequestorForSendType(tiff, tiff), nullptr);
-    EXPECT_EQ(controller.validRequestorForSendType(QStringLiteral("text/plain"), QString()), nullptr);
+    EXPECT_EQ(controller.transferController()->validRequestorForSendType(tiff, QString()), controller.transferController());
+    EXPECT_EQ(controller.transferController()->validRequestorForSendType(tiff, tiff), nullptr);
+    EXPECT_EQ(controller.transferController()->validRequestorForSendType(QStringLiteral("text/plain"), QString()), nullptr);
     EXPECT_TRUE(controller.openInImageViewerAction()->isEnabled());
 
     QMimeData pasteboard;
     pasteboard.setText(QStringLiteral("untouched"));
-    EXPECT_FALSE(controller.writeSelectionToPasteboard(&pasteboard, {QStringLiteral("text/plain")}));
+    EXPECT_FALSE(controller.transferController()->writeSelectionToPasteboard(&pasteboard, {QStringLiteral("text/plain")}));
     EXPECT_EQ(pasteboard.formats(), QStringList{QStringLiteral("text/plain")});
-    EXPECT_TRUE(controller.writeSelectionToPasteboard(&pasteboard, {QStringLiteral("text/plain"), tiff}));
-    EXPECT_EQ(decode(pasteboard.data(tiff)).size(), controller.photoAtRow(1)->imageSize());
+    EXPECT_TRUE(controller.transferController()->writeSelectionToPasteboard(&pasteboard, {QStringLiteral("text/plain"), tiff}));
+    EXPECT_EQ(decode(pasteboard.data(tiff)).size(), controller.model()->photoAt(1)->imageSize());
     EXPECT_FALSE(pasteboard.hasText());
 }
 
@@ -141,14 +141,14 @@ TEST_F(Transfer, OpenInImageViewerHandsOverATIFFCopyInThePrivateFolder)
     open();
     ViewerStandIn viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
-    EXPECT_FALSE(controller.openSelectionInImageViewer());
+    EXPECT_FALSE(controller.transferController()->openSelectionInImageViewer());
     selectRows(controller, {0});
     controller.openInImageViewerAction()->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(viewer.opened.size(), 1);
     const QString path = viewer.opened.first().toLocalFile();
     EXPECT_EQ(path, copyPath(QStringLiteral("a_b.tiff")));
-    EXPECT_EQ(decode(readFile(path)).size(), controller.photoAtRow(0)->imageSize());
+    EXPECT_EQ(decode(readFile(path)).size(), controller.model()->photoAt(0)->imageSize());
     EXPECT_EQ(tiffCompression(readFile(path)), 1);
 }
 
@@ -165,7 +165,7 @@ TEST_F(Transfer, RowDragsCarryOwnFilesAndDatedJPEGCopies)
     const QStringList paths = localPaths(*data);
     ASSERT_EQ(paths.size(), 3);
     for (int row = 0; row < 3; ++row) {
-        const CachedPhotoPtr photo = controller.photoAtRow(row);
+        const CachedPhotoPtr photo = controller.model()->photoAt(row);
         if (photo->imageName() == QStringLiteral("plain.png")) {
             EXPECT_EQ(paths[row], photo->imageFilePath());
             continue;
@@ -187,9 +187,9 @@ TEST_F(Transfer, SameNamesShareOneCopyAndNoSelectionStartsNoDrag)
     open();
     EXPECT_EQ(controller.writeRowsToMimeData({0, 1}), nullptr);
     selectRows(controller, {0, 1});
-    const QStringList paths = controller.copySelectionToTemporaryFolder();
+    const QStringList paths = controller.transferController()->copySelectionToTemporaryFolder();
     EXPECT_EQ(paths, (QStringList{copyPath(QStringLiteral("twin.jpg")), copyPath(QStringLiteral("twin.jpg"))}));
-    EXPECT_EQ(readFile(paths.first()), controller.photoAtRow(1)->jpegData().value());
+    EXPECT_EQ(readFile(paths.first()), controller.model()->photoAt(1)->jpegData().value());
 }
 
 TEST_F(Transfer, APlantedLinkWhereACopyBelongsIsRemovedNotFollowed)
@@ -206,10 +206,10 @@ TEST_F(Transfer, APlantedLinkWhereACopyBelongsIsRemovedNotFollowed)
     }
     ASSERT_TRUE(QDir().mkpath(userTemporaryFolder(controller)));
     ASSERT_TRUE(QFile::link(victim, copyPath(QStringLiteral("p0.jpg"))));
-    EXPECT_EQ(controller.copySelectionToTemporaryFolder(), QStringList{copyPath(QStringLiteral("p0.jpg"))});
+    EXPECT_EQ(controller.transferController()->copySelectionToTemporaryFolder(), QStringList{copyPath(QStringLiteral("p0.jpg"))});
     EXPECT_FALSE(QFileInfo(copyPath(QStringLiteral("p0.jpg"))).isSymLink());
     EXPECT_EQ(readFile(victim), QByteArray("keep me"));
-    EXPECT_EQ(readFile(copyPath(QStringLiteral("p0.jpg"))), controller.photoAtRow(0)->jpegData().value());
+    EXPECT_EQ(readFile(copyPath(QStringLiteral("p0.jpg"))), controller.model()->photoAt(0)->jpegData().value());
 }
 
 TEST_F(Transfer, WithoutAPrivateFolderOnlyOwnFilesAreDragged)
@@ -223,8 +223,8 @@ TEST_F(Transfer, WithoutAPrivateFolderOnlyOwnFilesAreDragged)
     QFile(notAFolder).open(QIODevice::WriteOnly);
     qputenv("HOME", QFile::encodeName(notAFolder));
     controller.photosList()->selectAll();
-    EXPECT_EQ(controller.copySelectionToTemporaryFolder(),
-              QStringList{controller.photoAtRow(rowNamed(QStringLiteral("plain.png")))->imageFilePath()});
+    EXPECT_EQ(controller.transferController()->copySelectionToTemporaryFolder(),
+              QStringList{controller.model()->photoAt(rowNamed(QStringLiteral("plain.png")))->imageFilePath()});
     selectRows(controller, {rowNamed(QStringLiteral("p0"))});
     EXPECT_EQ(controller.writeRowsToMimeData({}), nullptr);
 }
@@ -236,7 +236,7 @@ TEST_F(Transfer, PreviewDragCarriesTIFFJPEGAndTheCopyInThisOrder)
     PhotoImageView *preview = controller.imageView();
     EXPECT_EQ(preview->dragMimeData(), nullptr);
     selectRows(controller, {1});
-    const CachedPhotoPtr photo = controller.photoAtRow(1);
+    const CachedPhotoPtr photo = controller.model()->photoAt(1);
     ASSERT_EQ(preview->photo(), photo);
     const std::unique_ptr<QMimeData> data(preview->dragMimeData());
     ASSERT_TRUE(data);
@@ -264,11 +264,11 @@ TEST_F(Transfer, PreviewDragStartsOnThePressWithTheThumbnailCentred)
     open();
     RecordingImageView view;
     view.resize(200, 150);
-    view.setController(&controller);
+    view.setTransferController(controller.transferController());
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 40));
     EXPECT_EQ(view.drags, 0); // an empty preview does nothing
 
-    const CachedPhotoPtr photo = controller.photoAtRow(0);
+    const CachedPhotoPtr photo = controller.model()->photoAt(0);
     view.setImage(photo->image());
     view.setPhoto(photo);
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 40));

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "browser/MainWindowController.h"
+#include "browser/BrowserWindow.h"
+#include "browser/PhotoListModel.h"
+#include "browser/PhotoSelection.h"
+#include "browser/SaveController.h"
+#include "browser/TransferController.h"
 #include "browser/ProgressSheet.h"
 #include "browser/UserDefaults.h"
 #include "browser/PhotoImageView.h"
@@ -37,12 +41,12 @@ bool itemEnabled(const QComboBox *combo, int index)
     return model && model->item(index)->isEnabled();
 }
 
-QStringList rowNames(MainWindowController &controller)
+QStringList rowNames(BrowserWindow &controller)
 {
     QStringList names;
-    const int rows = controller.numberOfRowsInTableView();
+    const int rows = controller.model()->rowCount();
     for (int row = 0; row < rows; ++row)
-        names.append(controller.photoAtRow(row)->imageName());
+        names.append(controller.model()->photoAt(row)->imageName());
     return names;
 }
 
@@ -55,7 +59,7 @@ quint32 idOf(const QString &name)
     return 0;
 }
 
-void selectRows(MainWindowController &controller, const QList<int> &rows)
+void selectRows(BrowserWindow &controller, const QList<int> &rows)
 {
     QItemSelectionModel *selection = controller.photosList()->selectionModel();
     selection->clearSelection();
@@ -64,11 +68,11 @@ void selectRows(MainWindowController &controller, const QList<int> &rows)
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-class BrowserWindow : public BrowserTest {};
+class Window : public BrowserTest {};
 
-TEST_F(BrowserWindow, NoUsersLeavesBothPopupsEmptyAndDisabled)
+TEST_F(Window, NoUsersLeavesBothPopupsEmptyAndDisabled)
 {
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.windowDidLoad();
     EXPECT_EQ(controller.usersList()->count(), 0);
     EXPECT_FALSE(controller.usersList()->isEnabled());
@@ -81,7 +85,7 @@ TEST_F(BrowserWindow, NoUsersLeavesBothPopupsEmptyAndDisabled)
     EXPECT_FALSE(controller.cachedPhotos().has_value());
 }
 
-TEST_F(BrowserWindow, UsersPopupTitlesCountsAndTheRememberedUser)
+TEST_F(Window, UsersPopupTitlesCountsAndTheRememberedUser)
 {
     root.userFolder(QStringLiteral("Anna"));
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("b1")});
@@ -91,7 +95,7 @@ TEST_F(BrowserWindow, UsersPopupTitlesCountsAndTheRememberedUser)
     addLibraryUser(QStringLiteral("Carl"), twelve);
     UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, idOf(QStringLiteral("Carl")));
 
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.windowDidLoad();
     EXPECT_EQ(itemTitles(controller.usersList()),
               (QStringList{QStringLiteral("Anna"), QStringLiteral("Ben (1)"), QStringLiteral("Carl (12)")}));
@@ -103,23 +107,23 @@ TEST_F(BrowserWindow, UsersPopupTitlesCountsAndTheRememberedUser)
     EXPECT_EQ(UserDefaults::value(UserDefaults::SelectedHotsyncUser).toUInt(), idOf(QStringLiteral("Carl")));
 }
 
-TEST_F(BrowserWindow, ARememberedUserThatIsGoneChoosesTheFirst)
+TEST_F(Window, ARememberedUserThatIsGoneChoosesTheFirst)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("b1")});
     addLibraryUser(QStringLiteral("Dora"), {QStringLiteral("d1")});
     UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, 12345u);
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.windowDidLoad();
     EXPECT_EQ(controller.usersList()->currentIndex(), 0);
     EXPECT_EQ(UserDefaults::value(UserDefaults::SelectedHotsyncUser).toUInt(), idOf(QStringLiteral("Ben")));
 }
 
-TEST_F(BrowserWindow, CategoryPopupSkipsEmptyNamesAndCountsTheCache)
+TEST_F(Window, CategoryPopupSkipsEmptyNamesAndCountsTheCache)
 {
     // Category 0 has no name (it becomes the unfiled text); 1 Family, 2 Work.
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
                    {QString(), QStringLiteral("Family"), QStringLiteral("Work")}, {1, 1, 0});
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.windowDidLoad();
     QComboBox *categories = controller.categoryList();
     EXPECT_EQ(itemTitles(categories), (QStringList{QStringLiteral("All Categories"), QStringLiteral("Unfiled (1)"),
@@ -137,21 +141,21 @@ TEST_F(BrowserWindow, CategoryPopupSkipsEmptyNamesAndCountsTheCache)
     EXPECT_EQ(controller.photosList()->model()->rowCount(), 3);
 }
 
-TEST_F(BrowserWindow, SortKeyDirectionAndIndicator)
+TEST_F(Window, SortKeyDirectionAndIndicator)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("mango")});
-    MainWindowController controller;
+    BrowserWindow controller;
     QAbstractItemModelTester tester(controller.photosList()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     controller.windowDidLoad();
     QHeaderView *header = controller.photosList()->horizontalHeader();
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("mango"), QStringLiteral("Apple"), QStringLiteral("zebra")}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
-    controller.tableViewDidClickTableColumn();
+    controller.sortDirectionClicked();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 1);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("mango")}));
-    controller.tableViewDidClickTableColumn();
+    controller.sortDirectionClicked();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 0);
 
     controller.changeSortOrder(1);
@@ -163,15 +167,15 @@ TEST_F(BrowserWindow, SortKeyDirectionAndIndicator)
     controller.categoryChanged();
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(rowNames(controller).first(), QStringLiteral("Apple"));
-    controller.tableViewDidClickTableColumn();
+    controller.sortDirectionClicked();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 0);
 }
 
-TEST_F(BrowserWindow, AResortKeepsSelectedRowPositionsAndThePreview)
+TEST_F(Window, AResortKeepsSelectedRowPositionsAndThePreview)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"),
                                            QStringLiteral("p3"), QStringLiteral("p4")});
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.windowDidLoad();
     selectRows(controller, {0, 3});
     const CachedPhotoPtr shown = controller.imageView()->photo();
@@ -179,18 +183,18 @@ TEST_F(BrowserWindow, AResortKeepsSelectedRowPositionsAndThePreview)
     EXPECT_EQ(shown->imageName(), QStringLiteral("p1")); // newest first: row 3 holds p1
     const QString label = controller.numPhotosLabel()->text();
 
-    controller.tableViewDidClickTableColumn();
-    EXPECT_EQ(controller.selectedRows(), (QList<int>{0, 3}));
-    EXPECT_EQ(controller.photoAtRow(3)->imageName(), QStringLiteral("p3"));
+    controller.sortDirectionClicked();
+    EXPECT_EQ(controller.selection()->selectedRows(), (QList<int>{0, 3}));
+    EXPECT_EQ(controller.model()->photoAt(3)->imageName(), QStringLiteral("p3"));
     EXPECT_EQ(controller.imageView()->photo(), shown);
     EXPECT_EQ(controller.numPhotosLabel()->text(), label);
 }
 
-TEST_F(BrowserWindow, PreviewInfoLineAndSaveSelectionFollowTheSelection)
+TEST_F(Window, PreviewInfoLineAndSaveSelectionFollowTheSelection)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"),
                                            QStringLiteral("p3"), QStringLiteral("p4")});
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.windowDidLoad();
     EXPECT_FALSE(controller.validateSaveSelection());
     EXPECT_TRUE(controller.imageView()->image().isNull());
@@ -199,17 +203,17 @@ TEST_F(BrowserWindow, PreviewInfoLineAndSaveSelectionFollowTheSelection)
 
     selectRows(controller, {2, 4});
     EXPECT_TRUE(controller.validateSaveSelection());
-    EXPECT_EQ(controller.selectedRow(), 4);
-    EXPECT_EQ(controller.imageView()->photo(), controller.photoAtRow(4));
+    EXPECT_EQ(controller.selection()->currentRow(), 4);
+    EXPECT_EQ(controller.imageView()->photo(), controller.model()->photoAt(4));
     EXPECT_FALSE(controller.imageView()->image().isNull());
     EXPECT_TRUE(controller.numPhotosLabel()->text().startsWith(QStringLiteral("5 photos, 2 selected, ")));
-    EXPECT_EQ(controller.selectedItems().size(), 2u);
-    EXPECT_EQ(controller.selectedItems().front(), controller.photoAtRow(2));
+    EXPECT_EQ(controller.selection()->selectedPhotos().size(), 2u);
+    EXPECT_EQ(controller.selection()->selectedPhotos().front(), controller.model()->photoAt(2));
 }
 
-TEST_F(BrowserWindow, ProgressSheetBeginsOnceAndEnds)
+TEST_F(Window, ProgressSheetBeginsOnceAndEnds)
 {
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.window()->show();
     ProgressSheet *sheet = controller.loadingPanel();
     controller.showCacheProgress(0, 0, false);
@@ -229,14 +233,14 @@ TEST_F(BrowserWindow, ProgressSheetBeginsOnceAndEnds)
     EXPECT_FALSE(sheet->isVisible());
 }
 
-TEST_F(BrowserWindow, BuildCorrectsTheCountAndReportsUnreadablePhotos)
+TEST_F(Window, BuildCorrectsTheCountAndReportsUnreadablePhotos)
 {
     std::vector<tools::SamplePhoto> photos = {
         {QStringLiteral("good"), 3000000000u, 0, makeJpeg(32, 24)},
         {QStringLiteral("bad"), 3000000001u, 0, QByteArray(500, 'x')},
         {QStringLiteral("worse"), 3000000002u, 0, QByteArray(600, 'y')}};
     ASSERT_TRUE(tools::writeImageLibrary(root.userFolder(QStringLiteral("Ben")) + QStringLiteral("/Backups"), {}, photos));
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.window()->show();
     controller.windowDidLoad();
     EXPECT_EQ(controller.hotsyncUsers().front().photosCount, 1u);
@@ -248,13 +252,35 @@ TEST_F(BrowserWindow, BuildCorrectsTheCountAndReportsUnreadablePhotos)
     EXPECT_FALSE(controller.loadingPanel()->isVisible());
 }
 
-TEST_F(BrowserWindow, SplitViewLimits)
+// A user whose only store cannot be read has no photo to count, yet stays choosable, and the
+// build's alert names what could not be read.
+TEST_F(Window, AStoreThatCannotBeReadIsNamedInTheAlert)
 {
-    MainWindowController controller;
+    root.writeFile(QStringLiteral("Cy/Backups/ImageLib_imageDB.pdb"), QByteArray(100, '\0'));
+    root.makeFolder(QStringLiteral("Cy/Backups/ImageLib_mainDB.pdb")); // a folder where the database belongs
+    BrowserWindow controller;
+    controller.window()->show();
+    controller.windowDidLoad();
+    ASSERT_EQ(controller.hotsyncUsers().size(), 1);
+    EXPECT_TRUE(controller.hotsyncUsers().front().unreadable);
+    const auto *model = qobject_cast<const QStandardItemModel *>(controller.usersList()->model());
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->item(0)->isEnabled());
+    ASSERT_TRUE(controller.invalidPhotosAlert());
+    EXPECT_EQ(controller.invalidPhotosAlert()->text(), QStringLiteral("1 photo could not be read and is not shown."));
+    EXPECT_TRUE(controller.invalidPhotosAlert()->informativeText().startsWith(QStringLiteral("These could not be read at all:\nDatabase \"")))
+        << controller.invalidPhotosAlert()->informativeText().toStdString();
+    EXPECT_TRUE(controller.invalidPhotosAlert()->informativeText().contains(QStringLiteral("ImageLib_mainDB.pdb\": is not a regular file")))
+        << controller.invalidPhotosAlert()->informativeText().toStdString();
+}
+
+TEST_F(Window, SplitViewLimits)
+{
+    BrowserWindow controller;
     controller.window()->resize(900, 600);
     controller.window()->show();
-    EXPECT_EQ(MainWindowController::constrainMinCoordinate(120), 200);
-    EXPECT_EQ(MainWindowController::constrainMinCoordinate(300), 300);
+    EXPECT_EQ(BrowserWindow::constrainMinCoordinate(120), 200);
+    EXPECT_EQ(BrowserWindow::constrainMinCoordinate(300), 300);
     const qreal width = controller.splitView()->width();
     EXPECT_EQ(controller.constrainMaxCoordinate(width - 10), width - 250);
     EXPECT_EQ(controller.constrainMaxCoordinate(300), 300);

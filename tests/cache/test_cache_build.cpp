@@ -215,8 +215,11 @@ TEST(CacheBuild, OneBadStoreDoesNotStopTheOthers)
     PhotoCache cache;
     cache.clear();
     LogCapture log;
-    EXPECT_EQ(cache.cachePhotosInUserFolder(user), 1); // bad.jpg; the broken database counts nothing
+    // bad.jpg, and the broken database as one store that could not be read
+    EXPECT_EQ(cache.cachePhotosInUserFolder(user), 2);
     EXPECT_EQ(log.count(QStringLiteral("Exception raised during photo caching: ")), 1);
+    ASSERT_EQ(cache.unreadable().size(), 1);
+    EXPECT_TRUE(cache.unreadable().first().contains(QStringLiteral("PhotosDB-Foto.pdb")));
     EXPECT_EQ(log.lines().size(), 1);
     QStringList cached = names(cache);
     cached.sort();

@@ -32,6 +32,7 @@ const QString ZireFailed = QStringLiteral("Failed loading image data for (Z) '")
 const QString NotFound = QStringLiteral("Image file not found: ");
 const QString PhotoRaised = QStringLiteral("Exception raised while loading a photo in the cache: ");
 const QString StoreRaised = QStringLiteral("Exception raised during photo caching: ");
+const QString FieldIgnored = QStringLiteral("Ignoring a damaged field: ");
 
 const QString UserName = QStringLiteral("Damaged");
 const QString BesideName = QStringLiteral("Good.jpg"); // the readable plain file every case has
@@ -212,12 +213,18 @@ QString unfiledLine(const QString &prefix, const QString &name, const QString &s
     return prefix + name + QStringLiteral("' category 'Unfiled' dataSize=") + size;
 }
 
-// A damage that leaves the file unreadable as a database.
+const QStringList BothImageFiles{QStringLiteral("Kept"), QStringLiteral("Lost")};
+
+// A damage that leaves the file unreadable as a database. A store that cannot be read counts
+// as one unreadable photo; the image files of a catalogue that cannot be read are lost to it
+// and still photos.
 Expected unreadableFile(Target target)
 {
     if (target == Target::ImageFile)
         return {{QStringLiteral("Kept")}, 1, {{PhotoRaised}}};
-    return {{}, 0, {{StoreRaised}}};
+    if (target == Target::Catalogue)
+        return {BothImageFiles, 1, {{StoreRaised}}};
+    return {{}, 1, {{StoreRaised}}};
 }
 
 // A damage that leaves a database without records.
@@ -229,6 +236,8 @@ Expected emptyDatabase(Target target)
                         {unfiledLine(ImageLibFailed, QStringLiteral("Lost"), QStringLiteral("0"))}}};
     case Target::ImageFile:
         return {{QStringLiteral("Kept"), QStringLiteral("Lost")}, 0, {}}; // no stream: kept without image
+    case Target::Catalogue:
+        return {BothImageFiles, 0, {}}; // image files no record names
     default:
         return {{}, 0, {}};
     }
@@ -245,9 +254,9 @@ std::pair<Damage, Expected> cutInsideARecord(Target target)
     case Target::ImageDB: // a data record of 2 bytes ends the chain before any piece
         return {[](QByteArray &b) { b.truncate(recordOffset(b, 1) + 2); },
                 {kept, 1, {{unfiledLine(ImageLibFailed, QStringLiteral("Lost"), QStringLiteral("0"))}}}};
-    case Target::Catalogue:
+    case Target::Catalogue: // the image file of the record cut short is lost to the catalogue
         return {[](QByteArray &b) { b.truncate(recordOffset(b, 1) + 30); },
-                {kept, 1, {{PhotoRaised, 1, QStringLiteral("data length is only 30 bytes")}}}};
+                {BothImageFiles, 1, {{PhotoRaised, 1, QStringLiteral("data length is only 30 bytes")}}}};
     case Target::ImageFile:
         return {[](QByteArray &b) { b.truncate(recordOffset(b, 0) + 20); }, {kept, 1, {{PhotoRaised}}}};
     }
@@ -275,11 +284,16 @@ void addTargetCases(std::vector<DamageCase> &rows)
             add("ZeroFilled" + std::to_string(size), [size](QByteArray &b) { b = QByteArray(size, '\0'); },
                 size < PdbWriter::HeaderSize ? unreadableFile(target) : emptyDatabase(target));
         add("RecordCount65535InASmallFile", [](QByteArray &b) { putBE16(b, 76, 0xFFFF); }, unreadableFile(target));
-        // Only the main database and the catalogue are asked for their category block.
+        // Only the main database and the catalogue are asked for their category block; one that
+        // cannot be read leaves the photos unfiled and costs none of them.
         const bool appInfoRead = target == Target::MainDB || target == Target::Catalogue;
         add("AppInfoAt0xFFFFFFFF", [](QByteArray &b) { putBE32(b, 52, 0xFFFFFFFF); },
-            appInfoRead ? Expected{{}, 0, {{StoreRaised}}}
-                        : Expected{{QStringLiteral("Kept"), QStringLiteral("Lost")}, 0, {}});
+            appInfoRead ? Expected{BothImageFiles, 0, {{FieldIgnored, 1, QStringLiteral("application-info offset 4294967295")}}}
+                        : Expected{BothImageFiles, 0, {}});
+        add("SortInfoPastTheEnd", [](QByteArray &b) { putBE32(b, 56, 0xFFFFFFF0); },
+            appInfoRead ? Expected{BothImageFiles, 0, {{FieldIgnored, 1, QStringLiteral("sort-info offset 4294967280")}}}
+                        : Expected{BothImageFiles, 0, {}},
+            target == Target::Catalogue);
     }
 }
 
@@ -479,13 +493,13 @@ void addCatalogueCases(std::vector<DamageCase> &rows)
                                      c.addPhoto("Far", goodJpeg(1));
                                      putBE32(c.catalogue.records.back().data, 36, 0xFFFFFFFF);
                                  },
-                                 {kept, 1, {}}));
+                                 {{QStringLiteral("Far"), QStringLiteral("Kept")}, 1, {}}));
     rows.push_back(catalogueCase("catalogueNameRunningPastTheRecord",
                                  [](Catalogue &c) {
                                      c.addPhoto("Far", goodJpeg(1));
                                      c.catalogue.records.back().data[22] = char(200);
                                  },
-                                 {kept, 1, {}}));
+                                 {{QStringLiteral("Far"), QStringLiteral("Kept")}, 1, {}}));
     rows.push_back(catalogueCase("catalogueName255Bytes",
                                  [](Catalogue &c) {
                                      QByteArray name = bytesFrom(0, 31) + '\x7F' + bytesFrom(0x80, 0xFF);
@@ -516,7 +530,8 @@ void addCatalogueCases(std::vector<DamageCase> &rows)
                                      c.addPhoto("Short", goodJpeg(1));
                                      c.catalogue.records.back().data.truncate(39);
                                  },
-                                 {kept, 1, {{PhotoRaised, 1, QStringLiteral("data length is only 39 bytes")}}}));
+                                 {{QStringLiteral("Kept"), QStringLiteral("Short")}, 1,
+                                  {{PhotoRaised, 1, QStringLiteral("data length is only 39 bytes")}}}));
     rows.push_back(catalogueCase("catalogueRecordOf40Bytes",
                                  [](Catalogue &c) {
                                      c.addRecord(tools::photosCatalogueRecord({}, FirstCapture));
@@ -590,10 +605,10 @@ void addFileSystemCases(std::vector<DamageCase> &rows)
                         QFile::remove(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb"));
                         makeFifo(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb"));
                     },
-                    {{}, 0, {{StoreRaised}}}, false, {QStringLiteral("Backups/ImageLib_mainDB.pdb")}});
+                    {{}, 1, {{StoreRaised}}}, false, {QStringLiteral("Backups/ImageLib_mainDB.pdb")}});
     rows.push_back({"fifoNamedLikeTheCatalogue",
                     [](const QString &user) { makeFifo(user + QStringLiteral("/Backups/PhotosDB-Foto.pdb")); },
-                    {{}, 0, {{StoreRaised}}}, false, {QStringLiteral("Backups/PhotosDB-Foto.pdb")}});
+                    {{}, 1, {{StoreRaised}}}, false, {QStringLiteral("Backups/PhotosDB-Foto.pdb")}});
     rows.push_back({"fifoNamedLikeAnImageFile",
                     [](const QString &user) {
                         writeCatalogueWithoutLostImageFile(user);
@@ -617,7 +632,7 @@ void addFileSystemCases(std::vector<DamageCase> &rows)
                         QFile::remove(user + QStringLiteral("/Backups/ImageLib_imageDB.pdb"));
                         makeLink(QStringLiteral("/dev/zero"), user + QStringLiteral("/Backups/ImageLib_imageDB.pdb"));
                     },
-                    {{}, 0, {{StoreRaised}}}});
+                    {{}, 1, {{StoreRaised}}}});
     rows.push_back({"databaseIsAFolder",
                     [](const QString &user) {
                         Library library;
@@ -626,7 +641,7 @@ void addFileSystemCases(std::vector<DamageCase> &rows)
                         QFile::remove(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb"));
                         QDir().mkpath(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb"));
                     },
-                    {{}, 0, {{StoreRaised}}}});
+                    {{}, 1, {{StoreRaised}}}});
     rows.push_back({"jpegDeclaring60000x60000AsAFile",
                     [](const QString &user) { writeBytes(user + QStringLiteral("/Photos/Huge.jpg"), jpegDeclaring(60000, 60000)); },
                     {{}, 1, {{QStringLiteral("Photo '"), 1, QStringLiteral("/Photos/Huge.jpg' not decoded: decoding needs 13747 MB, ") + OverBudget}}}});
@@ -708,9 +723,12 @@ TEST_P(DamagedArchive, KeepsTheReadablePhotosAndCountsTheRest)
 
     if (!row.viaCli)
         return;
+    // A store that could not be read as a whole ends the command with status 1.
+    const bool storeUnreadable = std::any_of(row.expected.log.begin(), row.expected.log.end(),
+                                             [](const LogLine &line) { return line.prefix == StoreRaised; });
     for (const int jobs : {1, 8}) {
         const CliRun run = runCli(root.path(), jobs, fifos);
-        ASSERT_EQ(run.exitCode, 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(run.exitCode, storeUnreadable ? 1 : 0) << run.errorLines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(run.photos, one.photos) << jobs;
         const QString summary = QStringLiteral("unreadable photos: %1").arg(row.expected.invalid);
         EXPECT_EQ(run.errorLines.count(summary), 1) << jobs << ": " << run.errorLines.join(QLatin1Char('\n')).toStdString();

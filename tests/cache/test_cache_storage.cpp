@@ -83,12 +83,15 @@ TEST(StorageCounting, DamagedDatabasesCountWhatTheyCan)
     broken.truncate(tools::PdbWriter::entryOffset(1));
     root.writeFile(QStringLiteral("u/Backups/ImageLib_imageDB.pdb"), databaseWithRecords(0, 0));
     root.writeFile(QStringLiteral("u/Backups/ImageLib_mainDB.pdb"), broken);
-    // A catalogue whose third record points past the end keeps the two counted before it.
+    // A catalogue whose third record points past the end counts the other three.
     QByteArray catalogue = databaseWithRecords(4, 0);
     tools::putBE32(catalogue, tools::PdbWriter::entryOffset(2), quint32(catalogue.size() + 100));
     root.writeFile(QStringLiteral("u/Backups/PhotosDB-Foto.pdb"), catalogue);
     root.writeFile(QStringLiteral("u/Photos/x.png"), "png?");
-    EXPECT_EQ(countPhotosInUserFolder(user), 0u + 2u + 1u);
+    QStringList unreadable;
+    EXPECT_EQ(countPhotosInUserFolder(user, &unreadable), 0u + 3u + 1u);
+    ASSERT_EQ(unreadable.size(), 1); // the library's main database
+    EXPECT_TRUE(unreadable.first().contains(QStringLiteral("ImageLib_mainDB.pdb")));
 }
 
 TEST(PlainFileCounting, ExtensionsSubFoldersAndLinks)

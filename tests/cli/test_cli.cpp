@@ -7,6 +7,7 @@
 #include "tools/sampledata/SampleData.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -197,6 +201,55 @@ TEST(CliExport, HostileNamesAndDuplicatesStayInsideTheFolder)
                                     QStringLiteral("twin.jpg")}));
     EXPECT_TRUE(QDir(target.path() + QStringLiteral("/a")).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A user folder an archive unpacked with its Windows code-page name: listed by the name it
+// shows as, found by that name and by its ID, and its photos read.
+TEST(CliNames, ALatin1UserIsListedFoundAndRead)
+{
+    pictarn::testing::TempHotSyncRoot root;
+    // The folder's name cannot travel through text: the library is written under another
+    // name and the folder renamed by its bytes.
+    ASSERT_TRUE(pictarn::tools::writeImageLibrary(root.path() + QStringLiteral("/staging/Backups"), {},
+        {{QStringLiteral("one"), 3000000000u, 0, pictarn::testing::makeJpeg(16, 12)}}));
+    const QByteArray staging = QFile::encodeName(root.path()) + QByteArrayLiteral("/staging");
+    const QByteArray folder = QFile::encodeName(root.path()) + QByteArrayLiteral("/M\xFCller");
+    ASSERT_EQ(::rename(staging.constData(), folder.constData()), 0);
+    const CliRun users = runCli({QStringLiteral("--root"), root.path(), QStringLiteral("users")});
+    ASSERT_EQ(users.exitCode, 0) << users.errors.toStdString();
+    ASSERT_EQ(users.lines.size(), 1);
+    const QStringList fields = users.lines.first().split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[1], QStringLiteral("M\u00FCller"));
+    EXPECT_EQ(fields[2], QStringLiteral("1"));
+    for (const QString &user : {fields[1], fields[0]}) {
+        const CliRun photos = runCli({QStringLiteral("--root"), root.path(), QStringLiteral("photos"), QStringLiteral("--user"), user});
+        EXPECT_EQ(photos.exitCode, 0) << photos.errors.toStdString();
+        ASSERT_EQ(photos.lines.size(), 2) << user.toStdString();
+        EXPECT_TRUE(photos.lines[1].startsWith(QStringLiteral("one\t"))) << photos.lines[1].toStdString();
+    }
+}
+
+// A store that exists but cannot be read ends the command with status 1 and names it.
+TEST(CliNames, AStoreThatCannotBeReadFailsTheCommand)
+{
+    pictarn::testing::TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("Dan"));
+    root.writeFile(QStringLiteral("Dan/Photos/Good.jpg"), pictarn::testing::makeJpeg(16, 12));
+    root.writeFile(QStringLiteral("Dan/Backups/ImageLib_imageDB.pdb"), QByteArray(100, '\0'));
+    root.makeFolder(QStringLiteral("Dan/Backups/ImageLib_mainDB.pdb")); // a folder where the database belongs
+    for (const char *command : {"users", "photos"}) {
+        const CliRun run = runCli({QStringLiteral("--root"), root.path(), QString::fromLatin1(command), QStringLiteral("--user"),
+                                   QStringLiteral("Dan")});
+        EXPECT_EQ(run.exitCode, 1) << command << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("pictarn-cli: cannot read Database \"")
+                                        + user + QStringLiteral("/Backups/ImageLib_"))) << command << run.errors.toStdString();
+    }
+    const CliRun photos = runCli({QStringLiteral("--root"), root.path(), QStringLiteral("photos"), QStringLiteral("--user"),
+                                  QStringLiteral("Dan")});
+    EXPECT_TRUE(photos.errors.contains(QStringLiteral("unreadable photos: 1"))) << photos.errors.toStdString();
+    ASSERT_EQ(photos.lines.size(), 2);
+    EXPECT_TRUE(photos.lines[1].startsWith(QStringLiteral("Good.jpg\t")));
 }
 
 TEST_F(Cli, HelpAndVersion)

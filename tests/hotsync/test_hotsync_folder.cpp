@@ -2,6 +2,7 @@
 
 #include "hotsync/FolderUserDirectory.h"
 #include "hotsync/HSManager.h"
+#include "records/PathUtils.h"
 #include "tests/testutils/ScopedEnv.h"
 #include "tests/testutils/testutils.h"
 
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
+#include <zlib.h>
 
 using namespace pictarn;
 using namespace pictarn::testing;
@@ -45,6 +49,37 @@ TEST(HotSyncFolder, AUsersRootListsAsTheLibraryListsIt)
     EXPECT_EQ(directory.getCurrentUserID(), library.getCurrentUserID());
     EXPECT_EQ(directory.userDirectory(directory.getUserID(0))->toLocalFile(), root.path() + QStringLiteral("/Anna Treo"));
     EXPECT_FALSE(directory.userDirectory(12345).has_value());
+}
+
+// A user folder whose name is not UTF-8 (an archive kept its Windows code-page bytes): both
+// directories show it decoded as Windows-1252, derive its ID from the bytes and hand out a
+// URL that leads back to the very folder.
+TEST(HotSyncFolder, ALatin1UserFolderIsShownAndOpenedByItsBytes)
+{
+    TempHotSyncRoot root;
+    const QByteArray bytes = QFile::encodeName(root.path()) + QByteArrayLiteral("/M\xFCller");
+    ASSERT_EQ(::mkdir(bytes.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((bytes + "/Photos").constData(), 0755), 0);
+
+    FolderUserDirectory directory(root.path());
+    ScopedEnv env("PICTARN_HOTSYNC_ROOT", qPrintable(root.path()));
+    HSManager library(QStringLiteral(HOTSYNC_LIBRARY));
+    const quint32 id = FolderUserDirectory::userIDForName(pathFromBytes("M\xFC" "ller"));
+    EXPECT_EQ(id, quint32(::crc32(0, reinterpret_cast<const Bytef *>("M\xFC" "ller"), 6)));
+    for (const UserDirectory *users : {static_cast<const UserDirectory *>(&directory), static_cast<const UserDirectory *>(&library)}) {
+        ASSERT_EQ(users->countUsers(), 1);
+        EXPECT_EQ(users->getUserID(0), id);
+        EXPECT_EQ(users->getUserNameByID(id), std::optional<QString>(QStringLiteral("M\u00FCller")));
+        const std::optional<QUrl> url = users->userDirectory(id);
+        ASSERT_TRUE(url.has_value());
+        EXPECT_EQ(pathBytes(localPath(*url)), bytes);
+    }
+    EXPECT_EQ(library.getCurrentUserID(), id);
+    // In a user's own folder too.
+    FolderUserDirectory own(pathFromBytes(bytes));
+    ASSERT_EQ(own.countUsers(), 1);
+    EXPECT_EQ(own.getUserNameByID(own.getUserID(0)), std::optional<QString>(QStringLiteral("M\u00FCller")));
+    EXPECT_EQ(pathBytes(localPath(*own.userDirectory(0))), bytes);
 }
 
 TEST(HotSyncFolder, AUserFolderIsItsOnlyUser)

@@ -50,6 +50,25 @@ TEST(InfoLabel, PicksTheTextByCountAndSelection)
               QStringLiteral("5 photos, 2 selected, 4 bytes. Last backup X"));
 }
 
+// The same lookups as the stores: a Windows "Backup" folder and any letter case.
+TEST(LastBackup, FoundWhereTheStoresAreFound)
+{
+    struct Case {
+        const char *layout;
+        const char *found;
+    };
+    for (const Case &c : {Case{"u/Backup/ImageLib_imageDB.pdb", "u/Backup/ImageLib_imageDB.pdb"},
+                          Case{"u/backups/imagelib_imagedb.PDB", "u/backups/imagelib_imagedb.PDB"},
+                          Case{"u/PHOTOS/photosdb-foto.pdb", "u/PHOTOS/photosdb-foto.pdb"},
+                          Case{"u/BACKUP/PhotosDB-Foto.PDB", "u/BACKUP/PhotosDB-Foto.PDB"}}) {
+        TempHotSyncRoot root;
+        const QString user = root.userFolder(QStringLiteral("u"));
+        root.writeFile(QString::fromLatin1(c.layout), "x");
+        EXPECT_EQ(lastBackupFile(user), root.path() + QLatin1Char('/') + QString::fromLatin1(c.found)) << c.layout;
+        EXPECT_FALSE(backupText(user).isEmpty()) << c.layout;
+    }
+}
+
 TEST(LastBackup, ImageLibraryFirstThenPhotosThenBackups)
 {
     {

@@ -106,8 +106,12 @@ std::vector<DamageCase> damageCases()
                     nullptr, {Damaged, 7, 11, 13}, CategoryBlockSize + 5, {{10, Damaged}, {20, 1}}});
     rows.push_back({"everyOffsetZero", [](QByteArray &b) { for (int i = 0; i < 4; ++i) setRecordOffset(b, i, 0); },
                     nullptr, {Damaged, Damaged, Damaged, Damaged}, CategoryBlockSize + 36});
+    // An entry out of order with its neighbours damages that record alone: here the second,
+    // which lies past the third; the first and the third run to the next sound offset.
     rows.push_back({"decreasingOffsets", [](QByteArray &b) { setRecordOffset(b, 2, recordOffset(b, 1) - 1); },
-                    nullptr, {5, 18, Damaged, 13}, CategoryBlockSize, {{30, Damaged}}});
+                    nullptr, {4, Damaged, 19, 13}, CategoryBlockSize, {{20, Damaged}, {30, 2}}});
+    rows.push_back({"oneOffsetFarAhead", [](QByteArray &b) { setRecordOffset(b, 1, recordOffset(b, 3) + 2); },
+                    nullptr, {12, Damaged, 11, 13}, CategoryBlockSize, {{20, Damaged}, {30, 2}, {40, 3}}});
     rows.push_back({"lastOffsetBackToTheFirst", [](QByteArray &b) { setRecordOffset(b, 3, recordOffset(b, 0)); },
                     nullptr, {5, 7, 24, Damaged}});
     rows.push_back({"overlappingOffsets", [](QByteArray &b) { setRecordOffset(b, 2, recordOffset(b, 1) + 1); },
@@ -124,10 +128,10 @@ std::vector<DamageCase> damageCases()
     rows.push_back({"appInfoAfterTheFirstRecord",
                     [](QByteArray &b) { putBE32(b, AppInfoField, recordOffset(b, 0) + 2); },
                     nullptr, {5, 7, 11, 13}, Damaged});
-    rows.push_back({"sortInfoPastTheEnd", [](QByteArray &b) { putBE32(b, SortInfoField, 0xFFFFFFF0); },
-                    nullptr, {5, 7, 11, 13}, Damaged});
-    rows.push_back({"sortInfoBeforeAppInfo", [](QByteArray &b) { putBE32(b, SortInfoField, 100); },
-                    nullptr, {5, 7, 11, 13}, Damaged});
+    // Nothing reads the sort-info block: a damaged offset is ignored and the category block
+    // runs to the first record.
+    rows.push_back({"sortInfoPastTheEnd", [](QByteArray &b) { putBE32(b, SortInfoField, 0xFFFFFFF0); }});
+    rows.push_back({"sortInfoBeforeAppInfo", [](QByteArray &b) { putBE32(b, SortInfoField, 100); }});
 
     rows.push_back({"duplicateUniqueIDs", [](QByteArray &b) { setUniqueID(b, 2, 20); },
                     nullptr, {5, 7, 11, 13}, CategoryBlockSize, {{20, 1}, {30, Damaged}}});

@@ -135,14 +135,19 @@ QByteArray rawHeaderOnly()
 
 INSTANTIATE_TEST_SUITE_P(Chains, ImageLibStreams, ::testing::Values(
     StreamCase{"whole", Jpeg, 700, quint32(Jpeg.size()), 1, false, false, true, -1, Jpeg.size()},
-    StreamCase{"shortOfRecordedSize", Jpeg, 700, quint32(Jpeg.size() + 50), 1, false, false, true, -1, Jpeg.size() + 50},
+    // The bytes the recorded size promises beyond the pieces read as zeros, without being kept.
+    StreamCase{"shortOfRecordedSize", Jpeg, 700, quint32(Jpeg.size() + 50), 1, false, false, true, -1, Jpeg.size()},
     StreamCase{"missingUniqueID", Jpeg, 2000, quint32(Jpeg.size()), 1, true, false, true, -1, 2000},
     StreamCase{"pieceLargerThanSpaceLeft", Jpeg, 700, quint32(Jpeg.size() - 1), 1, false, false, false, 0, -1},
     StreamCase{"noDataRecordNoSize", QByteArray(), 700, 0, 0, false, false, false, 0, 0},
     StreamCase{"notAnImage", QByteArray(5000, 'z'), 700, 5000, 1, false, false, false, 5000, 5000},
     StreamCase{"chainLoop", Jpeg, 700, quint32(Jpeg.size() * 2), 1, false, true, false, 0, -1},
     StreamCase{"rawBitmap", Raw, 4000, quint32(Raw.size()), 1, false, false, true, -1, -1},
-    StreamCase{"rawBitmapTooShort", rawHeaderOnly(), 4000, 1000, 1, false, false, false, 1000, 1000}),
+    StreamCase{"rawBitmapTooShort", rawHeaderOnly(), 4000, 1000, 1, false, false, false, 1000, 1000},
+    // A bitmap stored shorter than its recorded size reads its missing pixels as zeros, whatever
+    // the size of the image database around it.
+    StreamCase{"rawBitmapStoredShort", rawHeaderOnly(), 4000, quint32(Raw.size()), 1, false, false, true, -1, -1},
+    StreamCase{"rawBitmapCutByAMissingRecord", Raw, 1000, quint32(Raw.size()), 1, true, false, false, 1000, 1000}),
     [](const ::testing::TestParamInfo<StreamCase> &info) { return std::string(info.param.name); });
 
 TEST(ImageLibSizes, AboveTwoToThe24MinusOneIsInvalidWithoutALogLine)

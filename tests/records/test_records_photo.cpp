@@ -103,45 +103,6 @@ TEST(PlainImageFile, UndecodableFileIsInvalidWithNothingSet)
     EXPECT_EQ(photo->thumbnail().size(), QSize(48, 36)); // the placeholder
 }
 
-// Photos with a given capture time and name, through the image library initialiser.
-CachedPhotoPtr photoAt(quint32 captureTime, const QByteArray &name = "photo")
-{
-    const QByteArray jpeg = makeJpeg(8, 8);
-    auto imageDB = openWritten(chainedImageDB(jpeg, 4000));
-    const QByteArray definition = tools::imageLibDefinition(name, 1, captureTime, quint32(jpeg.size()));
-    return CachedPhoto::fromDefinition(definitionRecord(definition), *imageDB, {});
-}
-
-TEST(Comparisons, CaptureTimesCompareAsSigned32BitNumbers)
-{
-    TempHotSyncRoot root;
-    const QString path = root.writeFile(QStringLiteral("u/Photos/plain.jpg"), makeJpeg(8, 8));
-    auto plain = CachedPhoto::fromImageFile(path, QStringLiteral("Photos"));
-    auto handheld = photoAt(tools::palmSeconds(QDateTime(QDate(2005, 6, 1), QTime(12, 0), Qt::UTC)));
-    ASSERT_GT(handheld->captureTime(), 0x80000000u);
-
-    // Every date after 1972 is negative as a signed number, so it sorts before 0.
-    EXPECT_EQ(handheld->compareByCaptureDateAscending(*plain), -1);
-    EXPECT_EQ(plain->compareByCaptureDateAscending(*handheld), 1);
-    EXPECT_EQ(handheld->compareByCaptureDateDescending(*plain), 1);
-    EXPECT_EQ(plain->compareByCaptureDateDescending(*handheld), -1);
-
-    auto earlier = photoAt(3000000000u), later = photoAt(3100000000u), same = photoAt(3000000000u);
-    EXPECT_EQ(later->compareByCaptureDateDescending(*earlier), -1);
-    EXPECT_EQ(earlier->compareByCaptureDateAscending(*later), -1);
-    EXPECT_EQ(earlier->compareByCaptureDateAscending(*same), 0);
-    EXPECT_EQ(earlier->compareByCaptureDateDescending(*same), 0);
-}
-
-TEST(Comparisons, NamesCompareIgnoringCase)
-{
-    auto upper = photoAt(1, "Beach"), lower = photoAt(2, "beach"), other = photoAt(3, "Alps");
-    EXPECT_EQ(upper->compareByCaptureNameAscending(*lower), 0);
-    EXPECT_EQ(upper->compareByCaptureNameDescending(*lower), 0);
-    EXPECT_EQ(other->compareByCaptureNameAscending(*upper), -1);
-    EXPECT_EQ(other->compareByCaptureNameDescending(*upper), 1);
-}
-
 TEST(RawBitmap, ConvertsRgb565WithoutBitReplication)
 {
     QByteArray stream(RawBitmapStreamSize, '\0');

@@ -2,6 +2,7 @@
 // What a photo's bytes carry beside the picture: the handheld's note trailer after the
 // JPEG data, and a camera's EXIF capture time in a plain file.
 
+#include "cache/PhotoOrder.h"
 #include "records/CachedPhoto.h"
 #include "records/ExifCaptureTime.h"
 #include "records/JpegStructure.h"
@@ -204,7 +205,9 @@ TEST(PlainFileCaptureTime, CameraFileTakesItsDateAndShowsIt)
     EXPECT_EQ(plain->imageListName(), QStringLiteral("plain.jpg"));
 
     // Dated camera files now sort among the handheld's photos; undated ones stay at 0.
-    EXPECT_EQ(camera->compareByCaptureDateAscending(*plain), -1);
+    PhotoList both = {plain, camera};
+    sortPhotos(both, SortKey::CaptureDate, Qt::AscendingOrder);
+    EXPECT_EQ(both.front(), camera);
 }
 
 TEST(PhotoNotes, PhotosDatabaseImageFileCarriesTheNote)

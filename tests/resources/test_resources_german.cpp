@@ -3,7 +3,11 @@
 // The program's texts in German: the window, the fallback to English, and the choice by
 // the system locale in a real process.
 
-#include "browser/MainWindowController.h"
+#include "browser/BrowserWindow.h"
+#include "browser/PhotoListModel.h"
+#include "browser/PhotoSelection.h"
+#include "browser/SaveController.h"
+#include "browser/TransferController.h"
 #include "browser/ProgressSheet.h"
 #include "browser/PhotosTableView.h"
 #include "presentation/Translations.h"
@@ -74,9 +78,9 @@ TEST_F(GermanWindow, MenusPopupsTitleAndInfoLine)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
                    {QString(), QStringLiteral("Garten")}, {0, 1, 0});
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.windowDidLoad();
-    QMainWindow *window = controller.window();
+    QMainWindow *window = &controller;
 
     EXPECT_THAT(actionTexts(window->menuBar()->actions()),
                 IsSupersetOf({QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"), QStringLiteral("&Hilfe")}));
@@ -111,7 +115,7 @@ TEST_F(GermanWindow, MenusPopupsTitleAndInfoLine)
 
 TEST_F(GermanWindow, ProgressSheet)
 {
-    MainWindowController controller;
+    BrowserWindow controller;
     controller.window()->show();
     ProgressSheet *sheet = controller.loadingPanel();
     const std::tuple<int, int, bool, QString> steps[] = {

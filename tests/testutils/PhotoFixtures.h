@@ -5,7 +5,9 @@
 // Fixtures for photo record tests: image library and Photos database records built by
 // the project's own PDB writer.
 
+#include "records/CachedPhoto.h"
 #include "records/PalmDB.h"
+#include "tests/testutils/testutils.h"
 #include "tools/pdbwriter/PdbWriter.h"
 #include "tools/sampledata/SampleData.h"
 
@@ -45,6 +47,15 @@ inline tools::PdbWriter chainedImageDB(const QByteArray &stream, int pieceSize, 
 inline PalmRecord definitionRecord(const QByteArray &bytes, quint8 category = 0)
 {
     return PalmRecord(bytes, category, 1);
+}
+
+// A handheld photo with the given capture time and name, through the image library initialiser.
+inline CachedPhotoPtr photoAt(quint32 captureTime, const QByteArray &name = "photo")
+{
+    const QByteArray jpeg = makeJpeg(8, 8);
+    auto imageDB = openWritten(chainedImageDB(jpeg, 4000));
+    const QByteArray definition = tools::imageLibDefinition(name, 1, captureTime, quint32(jpeg.size()));
+    return CachedPhoto::fromDefinition(definitionRecord(definition), *imageDB, {});
 }
 
 } // namespace pictarn::testing

@@ -10,6 +10,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <filesystem>
+
 namespace pictarn::testing {
 
 namespace {
@@ -65,6 +67,13 @@ void LogCapture::clear()
 }
 
 TempHotSyncRoot::TempHotSyncRoot() = default;
+
+// Names that are not UTF-8 cannot be removed through QDir: the tree goes by its bytes.
+TempHotSyncRoot::~TempHotSyncRoot()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_dir.path()).toStdString()), ignored);
+}
 
 QString TempHotSyncRoot::userFolder(const QString &userName) const
 {

@@ -36,6 +36,9 @@ class TempHotSyncRoot
 {
 public:
     TempHotSyncRoot();
+    ~TempHotSyncRoot();
+    TempHotSyncRoot(const TempHotSyncRoot &) = delete;
+    TempHotSyncRoot &operator=(const TempHotSyncRoot &) = delete;
     QString path() const { return m_dir.path(); }
     // Makes (if needed) and returns the folder of the named user.
     QString userFolder(const QString &userName) const;

@@ -24,8 +24,10 @@
  * Conventions:
  *  - Every entry point returns a status: 0 (umOK) for success, non-zero otherwise.
  *    Out values are written only on success unless said otherwise.
- *  - Text is UTF-8; names are handed out as the file system spells them.
- *  - User IDs are the CRC-32 (zlib's) of the user name's UTF-8 bytes (0 is mapped
+ *  - Text is UTF-8; names are handed out as the file system spells them, byte for
+ *    byte, even where those bytes are not UTF-8 (a folder an archive tool unpacked
+ *    with a Windows code-page name). User directory URLs percent-encode every byte.
+ *  - User IDs are the CRC-32 (zlib's) of the user name's bytes (0 is mapped
  *    to 0xFFFFFFFF): stable across runs and machines. User ID 0 names the current
  *    user, the one whose folder was modified last (the latest HotSync; on a tie
  *    the first in name order), in every call that takes a user ID. When two names

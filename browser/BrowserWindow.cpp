@@ -1,0 +1,515 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "browser/BrowserWindow.h"
+
+#include "browser/CachedPhotoCell.h"
+#include "browser/NoteLine.h"
+#include "browser/PhotoImageView.h"
+#include "browser/PhotoListModel.h"
+#include "browser/PhotoSelection.h"
+#include "browser/PhotosTableView.h"
+#include "browser/ProgressSheet.h"
+#include "browser/RecentFolders.h"
+#include "browser/SaveController.h"
+#include "browser/TransferController.h"
+#include "browser/UserDefaults.h"
+#include "cache/PhotoStorage.h"
+#include "export/TransferTypes.h"
+#include "hotsync/HSManager.h"
+#include "presentation/InfoText.h"
+#include "records/PathUtils.h"
+
+#include "ui_BrowserWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStandardItemModel>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace pictarn {
+
+namespace {
+
+constexpr int RowHeight = 44;
+
+// The users and category pop-ups carry their tag in the item's user data.
+constexpr int TagRole = Qt::UserRole;
+
+quint32 itemTag(const QComboBox *combo, int index)
+{
+    return combo->itemData(index, TagRole).toUInt();
+}
+
+SortKey rememberedSortKey()
+{
+    return UserDefaults::integerForKey(UserDefaults::PhotoSortOrder) != 0 ? SortKey::Name : SortKey::CaptureDate;
+}
+
+Qt::SortOrder rememberedDirection()
+{
+    return UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection) != 0 ? Qt::AscendingOrder
+                                                                                  : Qt::DescendingOrder;
+}
+
+} // namespace
+
+BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget *parent)
+    : QMainWindow(parent)
+    , m_users(std::move(users))
+    , m_ui(new Ui::BrowserWindow)
+    , m_cache(this)
+{
+    UserDefaults::registerDefaults();
+    m_ui->setupUi(this);
+    //: Label of the users pop-up
+    m_ui->usersLabel->setText(qtTrId("UsersLabel"));
+    //: Label of the category pop-up
+    m_ui->categoryLabel->setText(qtTrId("CategoryLabel"));
+    //: Accessible names of the window's parts
+    m_ui->usersList->setAccessibleName(qtTrId("UsersName"));
+    m_ui->categoryList->setAccessibleName(qtTrId("CategoriesName"));
+    m_ui->photosList->setAccessibleName(qtTrId("PhotoListName"));
+    m_ui->photoPreview->setAccessibleName(qtTrId("PreviewName"));
+    m_ui->numPhotosLabel->setAccessibleName(qtTrId("InfoLineName"));
+    m_ui->photoNoteLabel->setAccessibleName(qtTrId("NoteLineName"));
+    m_loadingPanel = new ProgressSheet(this);
+    rebuildImportableImageTypes();
+    setUpTable();
+    m_save = new SaveController(this, *m_selection, *this, [this] { return userFolder(); }, this);
+    m_transfer = new TransferController(*m_selection, [this] { return currentUserID(); }, this);
+    m_ui->photoPreview->setTransferController(m_transfer);
+    m_ui->photosList->setTableDelegate(this);
+    buildMenus();
+
+    connect(m_ui->usersList, &QComboBox::activated, this, [this] { hotsyncUserChanged(); });
+    connect(m_ui->categoryList, &QComboBox::activated, this, [this] { categoryChanged(); });
+    // The panes' minimum widths hold the divider between the two limits.
+    m_ui->photosList->setMinimumWidth(int(MinimumListWidth));
+    m_ui->photoPreview->setMinimumWidth(int(MinimumPreviewWidth));
+    m_ui->splitView->setStretchFactor(0, 0);
+    m_ui->splitView->setStretchFactor(1, 1);
+    m_ui->splitView->setSizes({320, 540});
+}
+
+BrowserWindow::~BrowserWindow() = default;
+
+void BrowserWindow::setUpTable()
+{
+    PhotosTableView *table = m_ui->photosList;
+    m_model = new PhotoListModel(this);
+    table->setModel(m_model);
+    table->setItemDelegateForColumn(0, new CachedPhotoCell(table));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(false);
+    table->setWordWrap(false);
+    table->setAlternatingRowColors(true);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(RowHeight);
+    QHeaderView *header = table->horizontalHeader();
+    header->setStretchLastSection(true);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSortIndicator(0, Qt::DescendingOrder);
+    connect(header, &QHeaderView::sectionClicked, this, &BrowserWindow::sortDirectionClicked);
+    m_selection = new PhotoSelection(table->selectionModel(), m_model, this);
+    connect(m_selection, &PhotoSelection::selectionChanged, this, &BrowserWindow::selectionChanged);
+}
+
+void BrowserWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    //: Menu titles and commands
+    QMenu *file = bar->addMenu(qtTrId("FileMenu"));
+    QAction *newWindow = file->addAction(qtTrId("NewWindow"), this, &BrowserWindow::newWindowRequested);
+    newWindow->setShortcut(QKeySequence::New);
+    addFolderCommands(file);
+    m_saveSelectionAction = file->addAction(qtTrId("SaveSelection"), this, &BrowserWindow::saveSelectionRequested);
+    m_saveSelectionAction->setShortcut(QKeySequence::Save);
+    file->addSeparator();
+    file->addAction(qtTrId("PageSetup"), this, &BrowserWindow::pageSetupRequested);
+    m_printAction = file->addAction(qtTrId("PrintPhoto"), this, &BrowserWindow::printRequested);
+    m_printAction->setShortcut(QKeySequence::Print);
+    file->addSeparator();
+    QAction *close = file->addAction(qtTrId("CloseWindow"), this, &QWidget::close);
+    close->setShortcut(QKeySequence::Close);
+    QAction *quit = file->addAction(qtTrId("QuitApp"), qApp, &QApplication::closeAllWindows);
+    // Some platforms bind no key to Quit; Ctrl+Q is the desktop's convention then.
+    quit->setShortcut(QKeySequence::keyBindings(QKeySequence::Quit).value(0, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu *edit = bar->addMenu(qtTrId("EditMenu"));
+    m_copyAction = edit->addAction(qtTrId("CopyPhoto"), m_transfer, &TransferController::copy);
+    m_copyAction->setShortcut(QKeySequence::Copy);
+    QAction *selectAll = edit->addAction(qtTrId("SelectAll"), m_ui->photosList, &QAbstractItemView::selectAll);
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    edit->addSeparator();
+    //: The submenu that hands the selected photo to another application
+    m_servicesMenu = edit->addMenu(qtTrId("ServicesMenu"));
+    m_openInImageViewerAction = m_servicesMenu->addAction(qtTrId("ServiceOpenInImageViewer"), m_transfer,
+                                                          &TransferController::openSelectionInImageViewer);
+    connect(edit, &QMenu::aboutToShow, this, &BrowserWindow::updateActions);
+    connect(m_servicesMenu, &QMenu::aboutToShow, this, &BrowserWindow::updateActions);
+
+    QMenu *help = bar->addMenu(qtTrId("HelpMenu"));
+    help->addAction(qtTrId("AboutApp"), this, [this] {
+        QMessageBox::about(this, qtTrId("Pictarn"), qtTrId("AboutText").arg(QApplication::applicationVersion()));
+    });
+    connect(file, &QMenu::aboutToShow, this, &BrowserWindow::updateActions);
+    updateActions();
+}
+
+void BrowserWindow::addFolderCommands(QMenu *file)
+{
+    //: Opens a window over another HotSync folder
+    QAction *open = file->addAction(qtTrId("OpenHotSyncFolder"), this, &BrowserWindow::openFolderRequested);
+    open->setShortcut(QKeySequence::Open);
+    //: The folders opened last
+    QMenu *recent = file->addMenu(qtTrId("OpenRecent"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        const QStringList folders = RecentFolders::list();
+        for (const QString &folder : folders)
+            recent->addAction(folder, this, [this, folder] { emit openRecentFolderRequested(folder); });
+        if (folders.isEmpty())
+            recent->addAction(qtTrId("NoRecentFolders"))->setEnabled(false);
+        else {
+            recent->addSeparator();
+            recent->addAction(qtTrId("ClearRecentFolders"), this, [] { RecentFolders::clear(); });
+        }
+    });
+}
+
+void BrowserWindow::updateActions()
+{
+    m_saveSelectionAction->setEnabled(validateSaveSelection());
+    m_printAction->setEnabled(!imageView()->image().isNull());
+    m_copyAction->setEnabled(m_selection->currentRow() != -1);
+    m_openInImageViewerAction->setEnabled(m_transfer->validRequestorForSendType(TIFFMimeType, QString()) != nullptr);
+}
+
+QComboBox *BrowserWindow::usersList() const { return m_ui->usersList; }
+QComboBox *BrowserWindow::categoryList() const { return m_ui->categoryList; }
+PhotosTableView *BrowserWindow::photosList() const { return m_ui->photosList; }
+QLabel *BrowserWindow::numPhotosLabel() const { return m_ui->numPhotosLabel; }
+QSplitter *BrowserWindow::splitView() const { return m_ui->splitView; }
+PhotoImageView *BrowserWindow::imageView() const { return m_ui->photoPreview; }
+
+const UserDirectory &BrowserWindow::directory() const
+{
+    if (m_users)
+        return *m_users;
+    return HSManager::sharedManager();
+}
+
+std::optional<QString> BrowserWindow::userFolder() const
+{
+    const std::optional<QUrl> folder = directory().userDirectory(currentUserID());
+    if (!folder || !folder->isLocalFile())
+        return std::nullopt;
+    return localPath(*folder);
+}
+
+void BrowserWindow::windowDidLoad()
+{
+    const UserDirectory &manager = directory();
+    const int count = manager.countUsers();
+    for (int i = 0; i < count; ++i) {
+        const quint32 id = manager.getUserID(i);
+        const std::optional<QString> name = manager.getUserNameByID(id);
+        if (!name)
+            continue;
+        QStringList unreadable;
+        const quint32 photos = countPhotosForUser(manager, id, &unreadable);
+        m_hotsyncUsers.append({*name, id, photos, !unreadable.isEmpty()});
+    }
+    updateUsersMenu();
+    QComboBox *users = m_ui->usersList;
+    if (users->count() > 0) {
+        const quint32 remembered = UserDefaults::value(UserDefaults::SelectedHotsyncUser).toUInt();
+        const int index = users->findData(remembered, TagRole);
+        users->setCurrentIndex(index < 0 ? 0 : index);
+        hotsyncUserChanged();
+    } else {
+        users->clear();
+        users->setEnabled(false);
+        m_ui->categoryList->clear();
+        m_ui->categoryList->setEnabled(false);
+    }
+}
+
+void BrowserWindow::updateUsersMenu()
+{
+    QComboBox *users = m_ui->usersList;
+    auto *model = new QStandardItemModel(users);
+    for (const UserEntry &entry : std::as_const(m_hotsyncUsers)) {
+        //: A user in the users pop-up: %1 the name, %2 the number of photos
+        const QString title = entry.photosCount == 0
+            ? entry.userName
+            : qtTrId("UserPopupTitle").arg(entry.userName).arg(entry.photosCount);
+        auto *item = new QStandardItem(title);
+        item->setData(entry.userID, TagRole);
+        item->setEnabled(entry.photosCount != 0 || entry.unreadable);
+        model->appendRow(item);
+    }
+    users->setModel(model); // deletes the previous model, which the combo box owned
+    users->setEnabled(users->count() > 0);
+}
+
+void BrowserWindow::hotsyncUserChanged()
+{
+    const QComboBox *users = m_ui->usersList;
+    if (users->currentIndex() >= 0)
+        UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, itemTag(users, users->currentIndex()));
+    cachePhotos();
+    reloadCategoryPopup();
+    categoryChanged();
+    setWindowTitle(displayName());
+}
+
+void BrowserWindow::reloadCategoryPopup()
+{
+    QComboBox *categories = m_ui->categoryList;
+    categories->clear();
+    //: The category pop-up's item for every photo
+    categories->addItem(qtTrId("AllCategories"), AllCategoriesTag);
+    const QStringList &names = m_cache.categoryNames();
+    const std::optional<PhotoList> &cache = m_cache.cachedPhotos();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString &name = names.at(i);
+        if (name.isEmpty())
+            continue;
+        quint32 count = 0;
+        if (cache)
+            count = quint32(std::count_if(cache->begin(), cache->end(),
+                                          [&](const CachedPhotoPtr &photo) { return photo->category() == name; }));
+        //: A category in the category pop-up: %1 the name, %2 the number of photos
+        categories->addItem(count == 0 ? name : qtTrId("CategoryPopupTitle").arg(name).arg(count), i);
+    }
+    categories->setCurrentIndex(0);
+    categories->setEnabled(true);
+}
+
+void BrowserWindow::categoryChanged()
+{
+    const QComboBox *categories = m_ui->categoryList;
+    const int tag = categories->currentIndex() >= 0 ? int(itemTag(categories, categories->currentIndex())) : AllCategoriesTag;
+    const QStringList &names = m_cache.categoryNames();
+    std::optional<QString> category;
+    if (tag != AllCategoriesTag && tag >= 0 && tag < names.size())
+        category = names.at(tag);
+    reloadTable([&] {
+        applySortOrder();
+        m_model->setCategory(category);
+    });
+    updateInfoLabel();
+    updatePreview();
+}
+
+// The order the settings hold, which another window may have changed.
+void BrowserWindow::applySortOrder()
+{
+    const SortKey key = rememberedSortKey();
+    const Qt::SortOrder direction = rememberedDirection();
+    if (m_model->order().key != key || m_model->order().direction != direction)
+        m_model->setSortOrder(key, direction);
+    m_ui->photosList->horizontalHeader()->setSortIndicator(0, direction);
+}
+
+QString BrowserWindow::displayName() const
+{
+    const QComboBox *users = m_ui->usersList;
+    if (users->count() == 0 || users->currentIndex() < 0)
+        return windowTitle();
+    //: The window title: %1 the user as the pop-up shows it, %2 the program's name
+    return qtTrId("WindowTitle").arg(users->currentText(), qtTrId("Pictarn"));
+}
+
+quint32 BrowserWindow::currentUserID() const
+{
+    const QComboBox *users = m_ui->usersList;
+    if (users->count() == 0 || users->currentIndex() < 0)
+        return NoUserID;
+    return itemTag(users, users->currentIndex());
+}
+
+void BrowserWindow::showCacheProgress(int current, int total, bool saving)
+{
+    m_loadingPanel->showProgress(current, total, saving);
+}
+
+void BrowserWindow::hideCacheProgress()
+{
+    m_loadingPanel->hideProgress();
+}
+
+void BrowserWindow::redrawWindow()
+{
+    repaint();
+}
+
+void BrowserWindow::cachePhotos()
+{
+    m_cache.clear();
+    reloadTable([this] { m_model->setPhotos({}); });
+    QComboBox *users = m_ui->usersList;
+    if (users->count() == 0)
+        return;
+    const quint32 userID = currentUserID();
+    const std::optional<QString> folder = userFolder();
+    if (!folder)
+        return;
+    raise();
+    redrawWindow();
+    const int invalid = m_cache.cachePhotosInUserFolder(*folder);
+    hideCacheProgress();
+    // The rows are shown once the category is chosen.
+    m_model->setPhotos(m_cache.cachedPhotos().value_or(PhotoList()));
+
+    const quint32 cached = quint32(m_cache.photoCount());
+    const auto entry = std::find_if(m_hotsyncUsers.begin(), m_hotsyncUsers.end(),
+                                    [&](const UserEntry &user) { return user.userID == userID; });
+    if (entry != m_hotsyncUsers.end() && entry->photosCount != cached) {
+        entry->photosCount = cached;
+        const int selected = users->currentIndex();
+        updateUsersMenu();
+        users->setCurrentIndex(selected);
+    }
+    if (invalid != 0)
+        showInvalidPhotosAlert(invalid, m_cache.unreadable());
+}
+
+void BrowserWindow::showInvalidPhotosAlert(int invalid, const QStringList &unreadable)
+{
+    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("invalidPhotosTitle"),
+                                  //: %n is the number of photos that could not be read
+                                  qtTrId("invalidPhotosText", invalid), QMessageBox::Ok, this);
+    if (!unreadable.isEmpty())
+        //: Below the count of unreadable photos: what could not be read at all; %1 one line each
+        alert->setInformativeText(qtTrId("unreadableStoresText").arg(unreadable.join(QLatin1Char('\n'))));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_invalidPhotosAlert = alert;
+    alert->open();
+}
+
+void BrowserWindow::changeSortOrder(int sortKey)
+{
+    if (sortKey == UserDefaults::integerForKey(UserDefaults::PhotoSortOrder))
+        return;
+    UserDefaults::setValue(UserDefaults::PhotoSortOrder, sortKey);
+    m_model->setSortOrder(rememberedSortKey(), rememberedDirection());
+}
+
+void BrowserWindow::sortDirectionClicked()
+{
+    const bool wasDescending = rememberedDirection() == Qt::DescendingOrder;
+    UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, wasDescending ? 1 : 0);
+    m_ui->photosList->horizontalHeader()->setSortIndicator(0, rememberedDirection());
+    m_model->setSortOrder(rememberedSortKey(), rememberedDirection());
+}
+
+bool BrowserWindow::validateSaveSelection() const
+{
+    return m_selection->currentRow() != -1;
+}
+
+qreal BrowserWindow::constrainMinCoordinate(qreal proposed)
+{
+    return std::max(proposed, MinimumListWidth);
+}
+
+qreal BrowserWindow::constrainMaxCoordinate(qreal proposed) const
+{
+    return std::min(proposed, qreal(m_ui->splitView->width()) - MinimumPreviewWidth);
+}
+
+void BrowserWindow::selectionChanged()
+{
+    updatePreview();
+    updateInfoLabel();
+    updateActions();
+}
+
+void BrowserWindow::tableViewSelectionChanged()
+{
+    m_selection->report();
+}
+
+QMimeData *BrowserWindow::writeRowsToMimeData(const QList<int> &)
+{
+    // The selection decides what is dragged, not the rows the table passes in.
+    return m_transfer->rowsDragData();
+}
+
+QMenu *BrowserWindow::contextualMenuForTableColumn(PhotosTableView *, int, int, QContextMenuEvent *)
+{
+    // Every item is always enabled: the window's validation does not apply here.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("Contextual"));
+    menu->setTitle(QStringLiteral("Contextual"));
+    //: Items of the photo list's contextual menu
+    menu->addAction(qtTrId("ContextualMenuCopy"), m_transfer, &TransferController::copy);
+    menu->addAction(qtTrId("ContextualMenuSaveAs"), m_save, &SaveController::exportSelection);
+    menu->addSeparator();
+    QMenu *sortOrder = menu->addMenu(qtTrId("ContextualMenuSortBy"));
+    sortOrder->setObjectName(QStringLiteral("SortOrder"));
+    const qint64 current = UserDefaults::integerForKey(UserDefaults::PhotoSortOrder);
+    const std::pair<int, const char *> keys[] = {{0, "ContextualMenuSortByCaptureDate"},
+                                                 {1, "ContextualMenuSortByImageName"}};
+    for (const auto &[tag, title] : keys) {
+        QAction *item = sortOrder->addAction(qtTrId(title));
+        item->setData(tag);
+        item->setCheckable(true);
+        item->setChecked(current == tag);
+        connect(item, &QAction::triggered, this, [this, tag = tag] { changeSortOrder(tag); });
+    }
+    return menu;
+}
+
+void BrowserWindow::reloadTable(const std::function<void()> &reload)
+{
+    // A reload keeps the selected row positions that still exist, as the rows are re-read.
+    m_selection->reloadKeepingRows(reload);
+}
+
+void BrowserWindow::updateInfoLabel()
+{
+    const PhotoList &shown = m_model->shownPhotos();
+    quint32 listTotal = 0, selectedTotal = 0;
+    for (const CachedPhotoPtr &photo : shown)
+        listTotal += photo->jpegSize();
+    const std::vector<CachedPhotoPtr> selected = m_selection->selectedPhotos();
+    for (const CachedPhotoPtr &photo : selected)
+        selectedTotal += photo->jpegSize();
+    const QString size = sizeText(!selected.empty() ? selectedTotal : listTotal);
+    QString backup;
+    if (const std::optional<QString> folder = userFolder())
+        backup = backupText(*folder);
+    m_ui->numPhotosLabel->setText(infoLabelText(int(shown.size()), int(selected.size()), size, backup));
+}
+
+void BrowserWindow::updatePreview()
+{
+    PhotoImageView *preview = m_ui->photoPreview;
+    const CachedPhotoPtr photo = m_selection->currentPhoto();
+    preview->setImage(photo ? photo->image() : QImage());
+    preview->setPhoto(photo);
+    showPhotoNote(m_ui->photoNoteLabel, preview, photo.get());
+    updateActions();
+}
+
+} // namespace pictarn

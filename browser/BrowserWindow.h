@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "browser/PhotosTableDelegate.h"
+#include "cache/CacheObserver.h"
+#include "cache/PhotoCache.h"
+#include "records/CachedPhoto.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QSplitter;
+
+namespace Ui {
+class BrowserWindow;
+}
+
+namespace pictarn {
+
+class PhotoImageView;
+class PhotoListModel;
+class PhotoSelection;
+class PhotosTableView;
+class ProgressSheet;
+class SaveController;
+class TransferController;
+class UserDirectory;
+
+// One HotSync user as the users pop-up lists it.
+struct UserEntry {
+    QString userName;
+    quint32 userID = 0;
+    quint32 photosCount = 0;
+    // Something of the user's folder exists but cannot be read: the user stays choosable, so
+    // that the build's alert can say what.
+    bool unreadable = false;
+};
+
+// A browser window: the users and category pop-ups, the photo list, the info line and the
+// preview over the photo cache of the chosen user. It wires the list's model and selection,
+// saving and transfers together, keeps its commands up to date, and shows the cache
+// build's progress.
+class BrowserWindow : public QMainWindow, public CacheObserver, public PhotosTableDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int AllCategoriesTag = 255;
+    static constexpr quint32 NoUserID = 0xFFFFFFFF;
+    static constexpr qreal MinimumListWidth = 200.0;
+    static constexpr qreal MinimumPreviewWidth = 250.0;
+
+    // A window over the users of `users` (the HotSync library's when empty).
+    explicit BrowserWindow(std::shared_ptr<const UserDirectory> users = {}, QWidget *parent = nullptr);
+    ~BrowserWindow() override;
+
+    // Where this window's users come from.
+    const UserDirectory &directory() const;
+    // Reads the users, counts their photos and chooses the remembered user.
+    void windowDidLoad();
+
+    QString displayName() const;
+    quint32 currentUserID() const;
+
+    // Users and categories.
+    void hotsyncUserChanged();
+    void categoryChanged();
+    void updateUsersMenu();
+    void reloadCategoryPopup() override;
+
+    // The progress sheet.
+    void showCacheProgress(int current, int total, bool saving) override;
+    void hideCacheProgress() override;
+    void redrawWindow() override;
+
+    // Builds the cache of the chosen user and shows its photos.
+    void cachePhotos();
+
+    // The sort: a key from the contextual menu, the direction from a click on the header.
+    void changeSortOrder(int sortKey);
+    void sortDirectionClicked();
+
+    // Save Selection is enabled: a row is selected.
+    bool validateSaveSelection() const;
+    static qreal constrainMinCoordinate(qreal proposed);
+    qreal constrainMaxCoordinate(qreal proposed) const;
+
+    // The parts of the window.
+    PhotoListModel *model() const { return m_model; }
+    PhotoSelection *selection() const { return m_selection; }
+    SaveController *saveController() const { return m_save; }
+    TransferController *transferController() const { return m_transfer; }
+    const std::optional<PhotoList> &cachedPhotos() const { return m_cache.cachedPhotos(); }
+    const QStringList &categoryNames() const { return m_cache.categoryNames(); }
+    const QList<UserEntry> &hotsyncUsers() const { return m_hotsyncUsers; }
+    QComboBox *usersList() const;
+    QComboBox *categoryList() const;
+    PhotosTableView *photosList() const;
+    PhotoImageView *imageView() const;
+    QLabel *numPhotosLabel() const;
+    QSplitter *splitView() const;
+    ProgressSheet *loadingPanel() const { return m_loadingPanel; }
+    QMessageBox *invalidPhotosAlert() const { return m_invalidPhotosAlert; }
+    QAction *saveSelectionAction() const { return m_saveSelectionAction; }
+    QAction *printAction() const { return m_printAction; }
+    QAction *copyAction() const { return m_copyAction; }
+    QMenu *servicesMenu() const { return m_servicesMenu; }
+    QAction *openInImageViewerAction() const { return m_openInImageViewerAction; }
+
+    // What the photo table asks of the window.
+    QMenu *contextualMenuForTableColumn(PhotosTableView *table, int column, int row, QContextMenuEvent *event) override;
+    void tableViewSelectionChanged() override;
+    QMimeData *writeRowsToMimeData(const QList<int> &rows) override;
+
+signals:
+    void newWindowRequested();
+    void openFolderRequested();
+    void openRecentFolderRequested(const QString &folder);
+    void saveSelectionRequested();
+    void pageSetupRequested();
+    void printRequested();
+
+private:
+    void setUpTable();
+    void buildMenus();
+    void addFolderCommands(QMenu *file);
+    // The one place that decides which commands are enabled.
+    void updateActions();
+    void selectionChanged();
+    void reloadTable(const std::function<void()> &reload);
+    void applySortOrder();
+    void updateInfoLabel();
+    void updatePreview();
+    void showInvalidPhotosAlert(int invalid, const QStringList &unreadable = {});
+    std::optional<QString> userFolder() const;
+
+    std::shared_ptr<const UserDirectory> m_users;
+    std::unique_ptr<Ui::BrowserWindow> m_ui;
+    PhotoListModel *m_model = nullptr;
+    PhotoSelection *m_selection = nullptr;
+    SaveController *m_save = nullptr;
+    TransferController *m_transfer = nullptr;
+    ProgressSheet *m_loadingPanel = nullptr;
+    QPointer<QMessageBox> m_invalidPhotosAlert;
+    QAction *m_saveSelectionAction = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_copyAction = nullptr;
+    QMenu *m_servicesMenu = nullptr;
+    QAction *m_openInImageViewerAction = nullptr;
+
+    PhotoCache m_cache;
+    QList<UserEntry> m_hotsyncUsers;
+};
+
+} // namespace pictarn

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "records/CachedPhoto.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+class QItemSelectionModel;
+
+namespace pictarn {
+
+class PhotoListModel;
+
+// The selected rows of the photo table and their photos. Reports every change of the
+// selection, except the ones a reload of the rows makes.
+class PhotoSelection : public QObject
+{
+    Q_OBJECT
+public:
+    PhotoSelection(QItemSelectionModel *selection, const PhotoListModel *model, QObject *parent = nullptr);
+
+    // The selected rows, in order.
+    QList<int> selectedRows() const;
+    // The row selected last, or -1.
+    int currentRow() const;
+    // The photos of the selected rows, in row order.
+    std::vector<CachedPhotoPtr> selectedPhotos() const;
+    // The photo of the current row, or an empty pointer.
+    CachedPhotoPtr currentPhoto() const;
+
+    // Runs `reload`, which builds the rows anew, and selects again the rows that still exist,
+    // the current one too, without reporting a change.
+    void reloadKeepingRows(const std::function<void()> &reload);
+
+    // Reports a change, as the table does after keys and Select All.
+    void report();
+
+signals:
+    void selectionChanged();
+
+private:
+    QItemSelectionModel *m_selection;
+    const PhotoListModel *m_model;
+    bool m_reloading = false;
+};
+
+} // namespace pictarn

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "browser/TransferController.h"
+
+#include "browser/AppController.h"
+#include "browser/PhotoSelection.h"
+#include "export/ExportFiles.h"
+#include "export/PhotoCopies.h"
+#include "export/TemporaryFolder.h"
+#include "export/TransferTypes.h"
+#include "records/Failure.h"
+#include "records/Log.h"
+#include "records/PathUtils.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+
+namespace pictarn {
+
+TransferController::TransferController(const PhotoSelection &selection, std::function<quint32()> currentUser,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_selection(selection)
+    , m_currentUser(std::move(currentUser))
+{
+}
+
+std::optional<QString> TransferController::privateFolder() const
+{
+    return createTemporaryPathForUser(m_currentUser());
+}
+
+void TransferController::copy()
+{
+    auto data = std::make_unique<QMimeData>();
+    if (copySelectionToClipboard(data.get()))
+        QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+bool TransferController::copySelectionToClipboard(QMimeData *pasteboard) const
+{
+    const CachedPhotoPtr photo = m_selection.currentPhoto();
+    if (!photo)
+        return false;
+    const QImage image = photo->image();
+    pasteboard->clear();
+    pasteboard->setData(TIFFMimeType, uncompressedTIFFData(image));
+    pasteboard->setImageData(image);
+    return true;
+}
+
+bool TransferController::writeSelectionToPasteboard(QMimeData *pasteboard, const QStringList &types) const
+{
+    if (!types.contains(TIFFMimeType))
+        return false;
+    copySelectionToClipboard(pasteboard);
+    return true;
+}
+
+QObject *TransferController::validRequestorForSendType(const QString &sendType, const QString &returnType)
+{
+    if (sendType == TIFFMimeType && returnType.isEmpty() && m_selection.currentRow() != -1)
+        return this;
+    return nullptr;
+}
+
+bool TransferController::openSelectionInImageViewer()
+{
+    if (!validRequestorForSendType(TIFFMimeType, QString()))
+        return false;
+    QMimeData pasteboard;
+    if (!writeSelectionToPasteboard(&pasteboard, AppController::servicesSendTypes()))
+        return false;
+    const QByteArray tiff = pasteboard.data(TIFFMimeType);
+    const CachedPhotoPtr photo = m_selection.currentPhoto();
+    const std::optional<QString> folder = privateFolder();
+    if (tiff.isEmpty() || !photo || !folder)
+        return false;
+    const QString path = childPath(*folder, safePathComponent(photo->imageName()) + QStringLiteral(".tiff"));
+    if (!writeFileNoFollow(path, tiff))
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QMimeData *TransferController::rowsDragData()
+{
+    const QStringList paths = copySelectionToTemporaryFolder();
+    if (paths.isEmpty())
+        return nullptr;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+QStringList TransferController::copySelectionToTemporaryFolder()
+{
+    const std::optional<QString> folder = privateFolder();
+    QStringList paths;
+    for (const CachedPhotoPtr &photo : m_selection.selectedPhotos()) {
+        if (!photo->imageFilePath().isEmpty()) {
+            paths.append(photo->imageFilePath());
+            continue;
+        }
+        if (!folder)
+            continue;
+        try {
+            if (const std::optional<QString> copy = writeTemporaryCopy(*folder, *photo))
+                paths.append(*copy);
+        } catch (const std::exception &) {
+            qCWarning(lcPictarn).noquote()
+                << QStringLiteral("Exception while trying to write photo %1 to disk").arg(photo->imageName());
+        }
+    }
+    return paths;
+}
+
+std::optional<QString> TransferController::previewCopy(CachedPhoto &photo)
+{
+    const std::optional<QString> folder = privateFolder();
+    if (!folder)
+        return std::nullopt;
+    try {
+        return writeTemporaryCopy(*folder, photo);
+    } catch (const Failure &failure) {
+        qCWarning(lcPictarn).noquote()
+            << QStringLiteral("Exception raised while writing image to disk: %1").arg(failure.description());
+    } catch (const std::exception &failure) {
+        qCWarning(lcPictarn).noquote()
+            << QStringLiteral("Exception raised while writing image to disk: %1").arg(QString::fromLocal8Bit(failure.what()));
+    }
+    return std::nullopt;
+}
+
+} // namespace pictarn

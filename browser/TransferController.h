@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "records/CachedPhoto.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QMimeData;
+
+namespace pictarn {
+
+class PhotoSelection;
+
+// Photos leaving the program: Copy, Open in Image Viewer, and the data of a drag from the
+// table or the preview, with the private copies these need in the user's temporary folder.
+class TransferController : public QObject
+{
+    Q_OBJECT
+public:
+    // `currentUser` gives the ID of the user whose photos are shown.
+    TransferController(const PhotoSelection &selection, std::function<quint32()> currentUser, QObject *parent = nullptr);
+
+    // Copy: the selected photo to the clipboard.
+    void copy();
+    // Puts the photo of the selected row on `pasteboard` as uncompressed TIFF (with the
+    // image itself for applications that take Qt's image data); false, and the pasteboard
+    // untouched, when no row is selected.
+    bool copySelectionToClipboard(QMimeData *pasteboard) const;
+    // The services entry point: false unless `types` holds TIFF.
+    bool writeSelectionToPasteboard(QMimeData *pasteboard, const QStringList &types) const;
+    // This controller for a TIFF request with no return type while a row is selected;
+    // otherwise null, as there is no one further to ask.
+    QObject *validRequestorForSendType(const QString &sendType, const QString &returnType);
+    // The Services item: hands the selected photo as TIFF to the desktop's image viewer.
+    bool openSelectionInImageViewer();
+
+    // The drag of the table's rows: the files of copySelectionToTemporaryFolder; null when
+    // there is none.
+    QMimeData *rowsDragData();
+    // One file per selected photo that can be had as a file, in row order: a plain file's
+    // own path, else a JPEG copy in the user's temporary folder.
+    QStringList copySelectionToTemporaryFolder();
+    // The photo's JPEG copy in the user's temporary folder, for a drag of the preview;
+    // nothing (and a log line) when it cannot be written.
+    std::optional<QString> previewCopy(CachedPhoto &photo);
+
+private:
+    std::optional<QString> privateFolder() const;
+
+    const PhotoSelection &m_selection;
+    std::function<quint32()> m_currentUser;
+};
+
+} // namespace pictarn

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cache/LostImageFiles.h"
+
+#include "cache/PhotoStorage.h"
+#include "records/CachedPhoto.h"
+#include "records/FolderIndex.h"
+#include "records/PalmDB.h"
+#include "records/PathUtils.h"
+
+#include <algorithm>
+
+namespace pictarn {
+
+namespace {
+
+constexpr quint16 FileStreamAttribute = 0x0080;
+
+bool isStoreDatabase(const QString &key)
+{
+    static const QSet<QString> stores = {FolderIndex::lookupKey(PhotosDBName),
+                                         FolderIndex::lookupKey(ImageLibImageDBName),
+                                         FolderIndex::lookupKey(ImageLibMainDBName)};
+    return stores.contains(key);
+}
+
+} // namespace
+
+QSet<QString> namedImageFileKeys(const PalmDB &catalogue, bool inBackups)
+{
+    QSet<QString> keys;
+    for (quint32 i = 0; i < catalogue.numRecords(); ++i) {
+        try {
+            if (const std::optional<QString> name = CachedPhoto::zireImageName(catalogue.recordAtIndex(i)))
+                keys.insert(FolderIndex::lookupKey(imageFileName(*name, inBackups)));
+        } catch (...) {
+            // A record that cannot be read names no file.
+        }
+    }
+    return keys;
+}
+
+QStringList lostImageFileCandidates(const QString &folder, const QSet<QString> &namedKeys, bool *readable)
+{
+    QList<FolderEntry> entries = listFolder(folder, readable);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry &a, const FolderEntry &b) { return pathBytes(a.name) < pathBytes(b.name); });
+    QStringList paths;
+    for (const FolderEntry &entry : std::as_const(entries)) {
+        if (entry.isFolder || isAppleDoubleName(entry.name)
+            || !entry.name.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive))
+            continue;
+        const QString key = FolderIndex::lookupKey(entry.name);
+        if (!isStoreDatabase(key) && !namedKeys.contains(key))
+            paths.append(childPath(folder, entry.name));
+    }
+    return paths;
+}
+
+bool isLostImageFile(const QString &path)
+{
+    try {
+        const auto db = PalmDB::dbWithFile(path);
+        if (!(db->attributes() & FileStreamAttribute) || db->numRecords() == 0)
+            return false;
+        const QByteArray first = db->recordAtIndex(0).data();
+        return first.size() >= 10 && first.startsWith("DBLK") && uchar(first[8]) == 0xFF && uchar(first[9]) == 0xD8;
+    } catch (...) {
+        return false;
+    }
+}
+
+quint32 countLostImageFiles(const QString &folder, const QString &cataloguePath, bool inBackups)
+{
+    QSet<QString> named;
+    if (entryExists(cataloguePath)) {
+        try {
+            named = namedImageFileKeys(*PalmDB::dbWithFile(cataloguePath), inBackups);
+        } catch (...) {
+        }
+    }
+    const QStringList candidates = lostImageFileCandidates(folder, named);
+    return quint32(std::count_if(candidates.begin(), candidates.end(), isLostImageFile));
+}
+
+} // namespace pictarn

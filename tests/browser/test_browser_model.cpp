@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The photo list's model alone, under Qt's model tester.
+
+#include "browser/PhotoListModel.h"
+#include "presentation/PhotoRoles.h"
+#include "tests/testutils/PhotoFixtures.h"
+#include "tests/testutils/testutils.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace pictarn;
+using namespace pictarn::testing;
+
+namespace {
+
+class Model : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Names against capture times: the two orders differ.
+        const std::pair<const char *, quint32> photos[] = {
+            {"Cliff", 3000000300u}, {"alps", 3000000100u}, {"Beach", 3000000200u}};
+        for (const auto &[name, captured] : photos)
+            all.push_back(photoAt(captured, name));
+        rankNames(all);
+    }
+
+    QStringList rows() const
+    {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names.append(model.data(model.index(row, 0), Qt::ToolTipRole).toString());
+        return names;
+    }
+
+    PhotoList all;
+    PhotoListModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(Model, ShowsThePhotosItIsGivenNewestFirst)
+{
+    EXPECT_EQ(model.rowCount(), 0);
+    model.setPhotos(all);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 1);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Cliff"), QStringLiteral("Beach"), QStringLiteral("alps")}));
+    EXPECT_EQ(model.photoAt(0), all[0]);
+    EXPECT_FALSE(model.photoAt(3));
+    EXPECT_FALSE(model.photoAt(-1));
+    const QModelIndex first = model.index(0, 0);
+    EXPECT_EQ(model.data(first, PhotoRole).value<CachedPhotoPtr>(), all[0]);
+    EXPECT_EQ(model.data(first, Qt::DisplayRole).toString(), all[0]->imageListName());
+    EXPECT_FALSE(model.data(first, Qt::EditRole).isValid());
+    EXPECT_TRUE(model.flags(first) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(model.flags(first) & Qt::ItemIsEditable);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), qtTrId("PhotoColumn"));
+}
+
+TEST_F(Model, CountingTheRowsChangesNothing)
+{
+    model.setPhotos(all);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(resets.count() + changes.count() + layouts.count(), 0);
+    EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
+}
+
+TEST_F(Model, ACategoryShowsOnlyItsPhotos)
+{
+    TempHotSyncRoot root;
+    PhotoList files;
+    const std::pair<const char *, const char *> named[] = {{"a.jpg", "Trip"}, {"b.jpg", "Home"}, {"c.jpg", "Trip"}};
+    for (const auto &[name, category] : named) {
+        const QString path = root.writeFile(QStringLiteral("u/") + QLatin1String(name), makeJpeg(8, 8));
+        files.push_back(CachedPhoto::fromImageFile(path, QString::fromLatin1(category)));
+    }
+    rankNames(files);
+    model.setSortOrder(SortKey::Name, Qt::AscendingOrder);
+    model.setCategory(QStringLiteral("Trip"));
+    model.setPhotos(files);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
+    model.setCategory(QStringLiteral("Home"));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("b.jpg")});
+    EXPECT_EQ(model.photoAt(0), files[1]);
+    model.setCategory(QStringLiteral("no such category"));
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.photoAt(0));
+    model.setCategory(std::nullopt);
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
+TEST_F(Model, ResortingKeepsTheRowsAndReportsTheirDataChanged)
+{
+    model.setPhotos(all);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.setSortOrder(SortKey::Name, Qt::AscendingOrder);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("alps"), QStringLiteral("Beach"), QStringLiteral("Cliff")}));
+    model.setSortOrder(SortKey::CaptureDate, Qt::AscendingOrder);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("alps"), QStringLiteral("Beach"), QStringLiteral("Cliff")}));
+    model.setSortOrder(SortKey::Name, Qt::DescendingOrder);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Cliff"), QStringLiteral("Beach"), QStringLiteral("alps")}));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(model.order().key, SortKey::Name);
+    EXPECT_EQ(model.order().direction, Qt::DescendingOrder);
+    // New photos come in the chosen order.
+    model.setPhotos({all[1], all[0]});
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Cliff"), QStringLiteral("alps")}));
+    model.setPhotos({});
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+} // namespace
