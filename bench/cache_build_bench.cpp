@@ -11,6 +11,7 @@
 // on the same photos from outside.
 
 #include "bench/JpegReference.h"
+#include "bench/SampleStore.h"
 #include "cache/PhotoCache.h"
 #include "tools/sampledata/SampleData.h"
 
@@ -59,23 +60,6 @@ std::vector<tools::SamplePhoto> makePhotos(const Options &options)
     return photos;
 }
 
-bool writeStore(const QString &user, const QString &store, const std::vector<tools::SamplePhoto> &photos)
-{
-    const QStringList categories = {QStringLiteral("Unfiled"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-    if (store == QLatin1String("photosdb"))
-        return tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, categories, photos);
-    if (store == QLatin1String("files")) {
-        QDir().mkpath(user + QStringLiteral("/Photos"));
-        for (const tools::SamplePhoto &photo : photos) {
-            QFile file(user + QStringLiteral("/Photos/") + photo.name);
-            if (!file.open(QIODevice::WriteOnly) || file.write(photo.stream) != photo.stream.size())
-                return false;
-        }
-        return true;
-    }
-    return tools::writeImageLibrary(user + QStringLiteral("/Backups"), categories, photos);
-}
-
 // Generation runs in a child process, so that its memory does not count against the build;
 // the child also writes the streams for the reference loop and, for the other stores, the
 // same photos as an image library to compare with.
@@ -85,9 +69,9 @@ bool generate(const QString &user, const QString &library, const QString &stream
     if (child == 0) {
         const std::vector<tools::SamplePhoto> photos = makePhotos(options);
         QFile out(streamsFile);
-        bool ok = writeStore(user, options.store, photos) && out.open(QIODevice::WriteOnly);
+        bool ok = bench::writeSampleStore(user, options.store, photos) && out.open(QIODevice::WriteOnly);
         if (!library.isEmpty())
-            ok = ok && writeStore(library, QStringLiteral("imagelib"), photos);
+            ok = ok && bench::writeSampleStore(library, QStringLiteral("imagelib"), photos);
         QDataStream stream(&out);
         for (const tools::SamplePhoto &photo : photos)
             stream << photo.stream;

@@ -6,12 +6,13 @@
 #include "cli/TerminalProgress.h"
 #include "export/ExportFiles.h"
 #include "export/PhotoExport.h"
+#include "cli/TerminalText.h"
 #include "export/ExportFormats.h"
-#include "records/PathUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
+
+#include <exception>
 
 namespace pictarn::cli {
 
@@ -21,96 +22,137 @@ namespace {
 const ExportFormat *findFormat(const QString &name)
 {
     const QString wanted = name.toLower().remove(QLatin1Char('.'));
+    if (wanted == QLatin1String(ExportFormat::OriginalWriterFormat))
+        return &ExportFormat::original();
     for (const ExportFormat &format : ExportFormats::system().formats())
         if (format.extension == wanted || QString::fromLatin1(format.writerFormat) == wanted)
             return &format;
     return nullptr;
 }
 
-// One file name per photo, in list order: a name already taken in this run gets " (2)",
-// " (3)", ..., so that no photo of the batch replaces another.
-QStringList targetPaths(const PhotoList &photos, const QString &folder, const QString &extension, bool dateNames)
-{
-    QStringList paths;
-    QSet<QString> taken;
-    for (const CachedPhotoPtr &photo : photos) {
-        // A plain file's name carries its own extension: the new one replaces it.
-        const QString name = dateNames ? dateFileStem(*photo)
-            : photo->store() == PhotoStore::File ? QFileInfo(photo->imageName()).completeBaseName() : photo->imageName();
-        const QString stem = safePathComponent(name);
-        QString path = exportTargetPath(folder, stem, extension);
-        for (int n = 2; taken.contains(path.toCaseFolded()); ++n)
-            path = exportTargetPath(folder, QStringLiteral("%1 (%2)").arg(stem).arg(n), extension);
-        taken.insert(path.toCaseFolded());
-        paths.append(path);
-    }
-    return paths;
-}
-
 enum class Outcome { Written, Kept, Failed };
+
+struct PhotoOutcome {
+    Outcome outcome = Outcome::Failed;
+    QString failure;
+};
+
+PhotoOutcome exportOne(const CachedPhoto &photo, const ExportFormat &format, const ExportFolder &folder,
+                       const QString &name, bool overwrite)
+{
+    const EntryKind kind = folder.entryKind(name);
+    if (kind == EntryKind::Folder)
+        //: Why a photo could not be written: a folder has the file's name
+        return {Outcome::Failed, qtTrId("ExportFolderInTheWay")};
+    if (kind == EntryKind::File && !overwrite)
+        return {Outcome::Kept, {}};
+    try {
+        const QString failure = writeExportContents(folder, name, exportContents(format, photo), photo);
+        return {failure.isEmpty() ? Outcome::Written : Outcome::Failed, failure};
+    } catch (const std::exception &exception) {
+        return {Outcome::Failed, QString::fromLocal8Bit(exception.what())};
+    }
+}
 
 } // namespace
 
+ExportSummary &ExportSummary::operator+=(const ExportSummary &other)
+{
+    photos += other.photos;
+    written += other.written;
+    kept += other.kept;
+    failed += other.failed;
+    return *this;
+}
+
 QStringList exportFormatNames()
 {
-    QStringList names;
+    QStringList names{QStringLiteral("%1 (%2)").arg(QLatin1String(ExportFormat::OriginalWriterFormat),
+                                                    ExportFormat::original().name)};
     for (const ExportFormat &format : ExportFormats::system().formats())
         names.append(QStringLiteral("%1 (%2)").arg(format.extension, format.name));
     return names;
 }
 
-int exportPhotos(const PhotoList &photos, const ExportOptions &options, QTextStream &out, QTextStream &err)
+std::optional<ExportTarget> openExportTarget(const ExportOptions &options, QTextStream &err)
 {
-    const ExportFormat *exporter = findFormat(options.format);
-    if (!exporter) {
-        err << "pictarn-cli: no image format \"" << options.format << "\"; the formats are: "
+    ExportTarget target;
+    target.format = findFormat(options.format);
+    if (!target.format) {
+        err << "pictarn-cli: no image format \"" << terminalText(options.format) << "\"; the formats are: "
             << exportFormatNames().join(QStringLiteral(", ")) << '\n';
-        return 2;
+        return std::nullopt;
     }
-    const QString folder = QDir::cleanPath(QFileInfo(options.folder).absoluteFilePath());
-    if (!options.hotsyncRoot.isEmpty() && isInsideFolder(folder, options.hotsyncRoot)) {
-        err << "pictarn-cli: will not write into the HotSync folder \"" << options.hotsyncRoot << "\"\n";
-        return 2;
-    }
-    if (entryKindAt(folder) == EntryKind::File || !QDir().mkpath(folder)) {
-        err << "pictarn-cli: cannot make the folder \"" << folder << "\"\n";
-        return 2;
-    }
-    const QStringList paths = targetPaths(photos, folder, exporter->extension, options.dateNames);
-    TerminalProgress progress(stderr);
-    int written = 0, kept = 0, failed = 0;
-    const std::function<Outcome(int)> work = [&](int i) {
-        const QString &path = paths.at(i);
-        const EntryKind kind = entryKindAt(path);
-        if (kind == EntryKind::Folder)
-            return Outcome::Failed; // a folder is never replaced
-        if (kind == EntryKind::File && !options.overwrite)
-            return Outcome::Kept;
-        const CachedPhoto &photo = *photos[size_t(i)];
-        const std::optional<QByteArray> bytes = exportPhotoBytes(*exporter, photo);
-        return bytes && writeExportedPhoto(path, *bytes, photo) ? Outcome::Written : Outcome::Failed;
+    const QString path = QDir::cleanPath(QFileInfo(options.folder).absoluteFilePath());
+    // Checked before the folder is made, and again on the folder that was opened.
+    const auto refuse = [&] {
+        err << "pictarn-cli: will not write into the HotSync folder \"" << terminalText(options.hotsyncRoot) << "\"\n";
+        return std::nullopt;
     };
-    const std::function<void(int, Outcome &)> commit = [&](int i, Outcome &outcome) {
-        progress.showCacheProgress(i + 1, int(photos.size()), true);
-        if (outcome == Outcome::Written)
-            ++written;
-        else if (outcome == Outcome::Kept)
-            ++kept;
-        else {
-            ++failed;
-            err << "\rpictarn-cli: could not write \"" << paths.at(i) << "\"\n";
+    if (!options.hotsyncRoot.isEmpty() && isInsideFolder(path, options.hotsyncRoot))
+        return refuse();
+    QString error;
+    target.folder = ExportFolder::open(path, &error);
+    if (!target.folder) {
+        err << "pictarn-cli: cannot make the folder \"" << terminalText(path) << "\": " << error << '\n';
+        return std::nullopt;
+    }
+    if (!options.hotsyncRoot.isEmpty() && target.folder->isInside(options.hotsyncRoot))
+        return refuse();
+    return target;
+}
+
+ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format, const ExportFolder &folder,
+                          const ExportOptions &options, QTextStream &err)
+{
+    QList<ExportFileName> wanted;
+    wanted.reserve(qsizetype(photos.size()));
+    for (const CachedPhotoPtr &photo : photos)
+        wanted.append(exportFileName(format, *photo, options.dateNames));
+    const QStringList names = uniqueFileNames(wanted);
+
+    TerminalProgress progress(stderr);
+    ExportSummary summary;
+    summary.photos = int(photos.size());
+    const std::function<PhotoOutcome(int)> work = [&](int i) {
+        return exportOne(*photos[size_t(i)], format, folder, names.at(i), options.overwrite);
+    };
+    const std::function<void(int, PhotoOutcome &)> commit = [&](int i, PhotoOutcome &result) {
+        progress.showCacheProgress(i + 1, summary.photos, true);
+        if (result.outcome == Outcome::Written) {
+            ++summary.written;
+        } else if (result.outcome == Outcome::Kept) {
+            ++summary.kept;
+        } else {
+            ++summary.failed;
+            err << "\rpictarn-cli: could not write \"" << terminalText(folder.pathOf(names.at(i))) << "\": " << result.failure << '\n';
             err.flush();
         }
     };
-    runOrdered(int(photos.size()), options.jobs, work, commit);
+    runOrdered(summary.photos, options.jobs, work, commit);
     progress.hideCacheProgress();
-    out << "exported " << written << " of " << photos.size() << " photos as " << exporter->name << " to " << folder;
-    if (kept)
-        out << ", " << kept << " kept (already there; --overwrite replaces them)";
-    if (failed)
-        out << ", " << failed << " could not be written";
-    out << '\n';
-    return failed ? 1 : 0;
+    return summary;
+}
+
+QString summaryLine(const ExportSummary &summary, const QString &formatName, const QString &folder)
+{
+    QString line = QStringLiteral("exported %1 of %2 photos as %3 to %4")
+                       .arg(summary.written).arg(summary.photos).arg(formatName, terminalText(folder));
+    if (summary.kept)
+        line += QStringLiteral(", %1 kept (already there; --overwrite replaces them)").arg(summary.kept);
+    if (summary.failed)
+        line += QStringLiteral(", %1 could not be written").arg(summary.failed);
+    return line;
+}
+
+int exportPhotos(const PhotoList &photos, const ExportOptions &options, QTextStream &out, QTextStream &err)
+{
+    const std::optional<ExportTarget> target = openExportTarget(options, err);
+    if (!target)
+        return 2;
+    const ExportSummary summary = writePhotos(photos, *target->format, *target->folder, options, err);
+    out << summaryLine(summary, target->format->name, target->folder->path()) << '\n';
+    return summary.failed ? 1 : 0;
 }
 
 } // namespace pictarn::cli

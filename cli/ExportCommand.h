@@ -3,24 +3,57 @@
 #pragma once
 
 #include "cache/PhotoCache.h"
+#include "export/ExportFolder.h"
 
 #include <QString>
 #include <QTextStream>
+
+#include <memory>
+
+namespace pictarn {
+struct ExportFormat;
+}
 
 namespace pictarn::cli {
 
 struct ExportOptions {
     QString folder;
-    QString format = QStringLiteral("jpg");
+    QString format = QStringLiteral("original");
     bool dateNames = false;   // name files by capture time instead of the photo's name
     bool overwrite = false;   // replace files that are already there
     int jobs = 1;
     QString hotsyncRoot;      // nothing is ever written under it
 };
 
-// Writes every photo into the folder through the exporter registry and prints a summary
-// line. Exit status: 0 when every photo was written (or kept because it was there),
-// 1 when any could not be written, 2 for a bad format or folder.
+// The format and the folder of an export, both checked.
+struct ExportTarget {
+    const ExportFormat *format = nullptr;
+    std::unique_ptr<ExportFolder> folder;
+};
+
+// The target of `options`; nothing, after a message on `err`, for an unknown format or a
+// folder that cannot be had or lies in the HotSync folder.
+std::optional<ExportTarget> openExportTarget(const ExportOptions &options, QTextStream &err);
+
+// What became of the photos of one folder.
+struct ExportSummary {
+    int photos = 0;
+    int written = 0;
+    int kept = 0;   // a file of that name was there already
+    int failed = 0; // no file: no image, an encoding or a write that failed, a folder in the way
+    ExportSummary &operator+=(const ExportSummary &other);
+};
+
+// Writes every photo into `folder` in `format`, each failure named on `err`.
+ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format,
+                          const ExportFolder &folder, const ExportOptions &options, QTextStream &err);
+
+// "exported 15 of 15 photos as JPEG to DIR", with what was kept and what failed.
+QString summaryLine(const ExportSummary &summary, const QString &formatName, const QString &folder);
+
+// Writes every photo into the folder and prints a summary line. Exit status: 0 when every
+// photo was written (or kept because it was there), 1 when any could not be written, 2 for
+// a bad format or folder.
 int exportPhotos(const PhotoList &photos, const ExportOptions &options, QTextStream &out, QTextStream &err);
 
 // The formats --format takes, as "ext (Name)" texts.

@@ -10,6 +10,8 @@
 #include "cli/PhotoListing.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TerminalText.h"
+#include "export/ExportFormat.h"
+#include "export/PhotoExport.h"
 #include "hotsync/HSManager.h"
 #include "presentation/Translations.h"
 #include "records/DecoderMemory.h"
@@ -161,6 +163,51 @@ struct LoadedPhotos {
     QStringList unreadable; // what could not be read as a whole
 };
 
+// How the photos of a user are loaded: checked once for all the users a command reads.
+struct LoadOptions {
+    PhotoOrder order;
+    int jobs = 1;
+};
+
+std::optional<LoadOptions> loadOptions(const QCommandLineParser &parser)
+{
+    LoadOptions options;
+    const QString sortKey = parser.value(QStringLiteral("sort"));
+    if (sortKey != QLatin1String("date") && sortKey != QLatin1String("name")) {
+        err() << "pictarn-cli: --sort takes date or name, not \"" << sortKey << "\"\n";
+        return std::nullopt;
+    }
+    bool jobsOk = true;
+    options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt(&jobsOk) : defaultJobs();
+    if (!jobsOk || options.jobs < 1) {
+        err() << "pictarn-cli: --jobs takes a number of 1 or more\n";
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("category")))
+        options.order.category = parser.value(QStringLiteral("category"));
+    options.order.key = sortKey == QLatin1String("name") ? SortKey::Name : SortKey::CaptureDate;
+    options.order.direction = parser.isSet(QStringLiteral("ascending")) ? Qt::AscendingOrder : Qt::DescendingOrder;
+    return options;
+}
+
+LoadedPhotos loadUserPhotos(const HSManager &manager, const User &user, const LoadOptions &options)
+{
+    LoadedPhotos loaded;
+    const std::optional<QUrl> folder = manager.userDirectory(user.id);
+    TerminalProgress progress(stderr);
+    PhotoCache cache(&progress);
+    cache.setJobs(options.jobs);
+    cache.clear();
+    if (folder && folder->isLocalFile())
+        loaded.invalid = cache.cachePhotosInUserFolder(localPath(*folder));
+    progress.hideCacheProgress();
+    loaded.unreadable = cache.unreadable();
+
+    if (cache.cachedPhotos())
+        loaded.photos = orderedPhotos(*cache.cachedPhotos(), options.order);
+    return loaded;
+}
+
 LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &parser, const char *command)
 {
     LoadedPhotos loaded;
@@ -169,16 +216,8 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
         loaded.status = ExitUsage;
         return loaded;
     }
-    const QString sortKey = parser.value(QStringLiteral("sort"));
-    if (sortKey != QLatin1String("date") && sortKey != QLatin1String("name")) {
-        err() << "pictarn-cli: --sort takes date or name, not \"" << sortKey << "\"\n";
-        loaded.status = ExitUsage;
-        return loaded;
-    }
-    bool jobsOk = true;
-    const int jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt(&jobsOk) : defaultJobs();
-    if (!jobsOk || jobs < 1) {
-        err() << "pictarn-cli: --jobs takes a number of 1 or more\n";
+    const std::optional<LoadOptions> options = loadOptions(parser);
+    if (!options) {
         loaded.status = ExitUsage;
         return loaded;
     }
@@ -188,25 +227,7 @@ LoadedPhotos loadPhotos(const HSManager &manager, const QCommandLineParser &pars
         loaded.status = ExitNotFound;
         return loaded;
     }
-    const std::optional<QUrl> folder = manager.userDirectory(user->id);
-    TerminalProgress progress(stderr);
-    PhotoCache cache(&progress);
-    cache.setJobs(jobs);
-    cache.clear();
-    if (folder && folder->isLocalFile())
-        loaded.invalid = cache.cachePhotosInUserFolder(localPath(*folder));
-    progress.hideCacheProgress();
-    loaded.unreadable = cache.unreadable();
-
-    if (cache.cachedPhotos()) {
-        PhotoOrder order;
-        if (parser.isSet(QStringLiteral("category")))
-            order.category = parser.value(QStringLiteral("category"));
-        order.key = sortKey == QLatin1String("name") ? SortKey::Name : SortKey::CaptureDate;
-        order.direction = parser.isSet(QStringLiteral("ascending")) ? Qt::AscendingOrder : Qt::DescendingOrder;
-        loaded.photos = orderedPhotos(*cache.cachedPhotos(), order);
-    }
-    return loaded;
+    return loadUserPhotos(manager, *user, *options);
 }
 
 int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
@@ -237,20 +258,17 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
     return loaded.unreadable.isEmpty() ? 0 : ExitUnreadable;
 }
 
-int runExport(const HSManager &manager, const QCommandLineParser &parser)
+std::optional<cli::ExportOptions> exportOptions(const QCommandLineParser &parser)
 {
     if (!parser.isSet(QStringLiteral("to"))) {
         err() << "pictarn-cli: export needs --to DIR\n";
-        return ExitUsage;
+        return std::nullopt;
     }
     const QString names = parser.value(QStringLiteral("names"));
     if (names != QLatin1String("original") && names != QLatin1String("date")) {
         err() << "pictarn-cli: --names takes original or date, not \"" << names << "\"\n";
-        return ExitUsage;
+        return std::nullopt;
     }
-    const LoadedPhotos loaded = loadPhotos(manager, parser, "export");
-    if (loaded.status != 0)
-        return loaded.status;
     cli::ExportOptions options;
     options.folder = parser.value(QStringLiteral("to"));
     options.format = parser.value(QStringLiteral("format"));
@@ -258,7 +276,65 @@ int runExport(const HSManager &manager, const QCommandLineParser &parser)
     options.overwrite = parser.isSet(QStringLiteral("overwrite"));
     options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt() : defaultJobs();
     options.hotsyncRoot = usersRoot();
-    const int status = cli::exportPhotos(loaded.photos, options, out(), err());
+    return options;
+}
+
+// Every user's photos, each user in a sub-folder named after the user; one user's cache at a time.
+int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser, const cli::ExportOptions &options)
+{
+    if (parser.isSet(QStringLiteral("user"))) {
+        err() << "pictarn-cli: --all-users and --user exclude each other\n";
+        return ExitUsage;
+    }
+    const std::optional<LoadOptions> load = loadOptions(parser);
+    if (!load)
+        return ExitUsage;
+    const std::optional<cli::ExportTarget> target = cli::openExportTarget(options, err());
+    if (!target)
+        return ExitUsage;
+    const QList<User> users = hotsyncUsers(manager);
+    QList<ExportFileName> folderNames;
+    for (const User &user : users)
+        folderNames.append({safePathComponent(user.name), QString()});
+    const QStringList folders = uniqueFileNames(folderNames);
+    cli::ExportSummary total;
+    int invalid = 0;
+    QStringList unreadable;
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        const LoadedPhotos loaded = loadUserPhotos(manager, users[i], *load);
+        invalid += loaded.invalid;
+        unreadable += loaded.unreadable;
+        QString error;
+        const std::unique_ptr<ExportFolder> folder = target->folder->subfolder(folders[i], &error);
+        cli::ExportSummary summary;
+        if (folder) {
+            summary = cli::writePhotos(loaded.photos, *target->format, *folder, options, err());
+        } else {
+            summary.photos = summary.failed = int(loaded.photos.size());
+            err() << "pictarn-cli: cannot make the folder \"" << terminalText(target->folder->pathOf(folders[i])) << "\": " << error << '\n';
+        }
+        out() << field(users[i].name) << ": "
+              << cli::summaryLine(summary, target->format->name, target->folder->pathOf(folders[i])) << '\n';
+        total += summary;
+    }
+    out() << "all users: " << cli::summaryLine(total, target->format->name, target->folder->path()) << '\n';
+    out().flush();
+    reportUnreadable(unreadable);
+    err() << "unreadable photos: " << invalid << '\n';
+    return total.failed || !unreadable.isEmpty() ? ExitUnreadable : 0;
+}
+
+int runExport(const HSManager &manager, const QCommandLineParser &parser)
+{
+    const std::optional<cli::ExportOptions> options = exportOptions(parser);
+    if (!options)
+        return ExitUsage;
+    if (parser.isSet(QStringLiteral("all-users")))
+        return runExportAllUsers(manager, parser, *options);
+    const LoadedPhotos loaded = loadPhotos(manager, parser, "export");
+    if (loaded.status != 0)
+        return loaded.status;
+    const int status = cli::exportPhotos(loaded.photos, *options, out(), err());
     out().flush();
     reportUnreadable(loaded.unreadable);
     err() << "unreadable photos: " << loaded.invalid << '\n';
@@ -300,8 +376,8 @@ int main(int argc, char *argv[])
         "  photos   one line per photo of a user: name, category, capture time,\n"
         "           size in bytes, width, height, store\n"
         "           (with --json, one JSON array of objects instead)\n"
-        "  export   writes every photo of a user (or of one category) into a folder,\n"
-        "           dated with its capture time\n\n"
+        "  export   writes every photo of a user (or of one category, or of every\n"
+        "           user with --all-users) into a folder, dated with its capture time\n\n"
         "Control characters in names (ESC, BEL, CR, DEL, ...) are shown as \\xHH,\n"
         "their code in hex; tabs and line breaks in a field become spaces."));
     parser.addHelpOption();
@@ -323,8 +399,10 @@ int main(int argc, char *argv[])
                         "unreadable."),
          QStringLiteral("mb")},
         {QStringLiteral("to"), QStringLiteral("export: the folder to write the photos into."), QStringLiteral("dir")},
-        {QStringLiteral("format"), QStringLiteral("export: the image format, by extension (jpg, png, tif, ...)."),
-         QStringLiteral("ext"), QStringLiteral("jpg")},
+        {QStringLiteral("format"),
+         QStringLiteral("export: original (the photos' own bytes, the default) or an image format by extension (jpg, png, tif, ...)."),
+         QStringLiteral("ext"), QStringLiteral("original")},
+        {QStringLiteral("all-users"), QStringLiteral("export: every user's photos, each user in a folder of its own.")},
         {QStringLiteral("names"), QStringLiteral("export: name files after the photo (original) or its capture time (date)."),
          QStringLiteral("original|date"), QStringLiteral("original")},
         {QStringLiteral("overwrite"), QStringLiteral("export: replace files that are already in the folder.")},

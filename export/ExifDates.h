@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QString>
 
 namespace pictarn {
 
@@ -11,9 +12,12 @@ namespace pictarn {
 QByteArray exifDateText(const QDateTime &wallClock);
 
 // The JPEG file with its capture time written into EXIF DateTimeOriginal, DateTimeDigitized
-// and DateTime (the handheld's clock reading, no time zone). Other EXIF tags already in the
-// file are kept. A stream that is not a JPEG file comes back unchanged.
-QByteArray withExifCaptureDates(const QByteArray &jpeg, const QDateTime &wallClock);
+// and DateTime (the handheld's clock reading, no time zone) and, when `note` is not empty,
+// the note as ImageDescription (UTF-8). Only the EXIF segment changes: an existing one keeps
+// its other tags and its place; a file without one, or with one that cannot be read, gets a
+// new one after the JFIF segment (the unreadable one is left out). Every other segment and
+// the compressed data are kept byte for byte. Bytes that are no JPEG file come back unchanged.
+QByteArray withExifCaptureDates(const QByteArray &jpeg, const QDateTime &wallClock, const QString &note = QString());
 
 // The three dates as a reader finds them in a JPEG file, for checks: empty when absent.
 struct ExifDates {
@@ -22,5 +26,8 @@ struct ExifDates {
     QByteArray dateTimeDigitized;
 };
 ExifDates readExifDates(const QByteArray &jpeg);
+
+// The ImageDescription text of a JPEG file's EXIF segment, for checks: empty when absent.
+QString readExifImageDescription(const QByteArray &jpeg);
 
 } // namespace pictarn

@@ -23,24 +23,24 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+} // namespace
+
+bool writeAllBytes(int fd, const char *data, qsizetype size)
 {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
         data += written;
-        left -= written;
+        size -= written;
     }
     return true;
 }
 
-bool setModificationTime(int fd, const QDateTime &time)
+bool setFileModificationTime(int fd, const QDateTime &time)
 {
     const qint64 msecs = time.toMSecsSinceEpoch();
     timespec times[2];
@@ -54,6 +54,8 @@ bool setModificationTime(int fd, const QDateTime &time)
     }
     return ::futimens(fd, times) == 0;
 }
+
+namespace {
 
 // The resolved form of a path whose last components may not exist yet.
 QString resolvedPath(const QString &path)
@@ -132,9 +134,9 @@ bool writeFileNoFollow(const QString &path, const QByteArray &bytes, const std::
         return false;
     struct stat opened;
     const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    bool ok = regular && writeAll(fd, bytes);
+    bool ok = regular && writeAllBytes(fd, bytes.constData(), bytes.size());
     if (ok && modificationTime)
-        setModificationTime(fd, *modificationTime); // a copy whose date could not be set is still good
+        setFileModificationTime(fd, *modificationTime); // a copy whose date could not be set is still good
     if (::close(fd) != 0)
         ok = false;
     if (!ok && regular)

@@ -32,6 +32,12 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes);
 bool writeFileNoFollow(const QString &path, const QByteArray &bytes,
                        const std::optional<QDateTime> &modificationTime = std::nullopt);
 
+// Writes every byte to an open file, going on after interruptions. False on a write error.
+bool writeAllBytes(int fd, const char *data, qsizetype size);
+
+// Sets the modification time of an open file (times before 1970 included).
+bool setFileModificationTime(int fd, const QDateTime &time);
+
 // True when `path` is `folder` or lies inside it, once links in both are resolved.
 // `path` need not exist yet; its nearest existing parent is resolved.
 bool isInsideFolder(const QString &path, const QString &folder);

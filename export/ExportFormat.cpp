@@ -2,8 +2,6 @@
 
 #include "export/ExportFormat.h"
 
-#include "export/TransferTypes.h"
-
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -14,6 +12,7 @@ namespace pictarn {
 namespace {
 
 constexpr int MaximumQuality = 100;
+constexpr int TIFFCompressionLZW = 1; // Qt's TIFF writer: 0 none, 1 LZW
 
 // What this program calls the formats it knows; others get names made from the format.
 struct KnownFormat {
@@ -36,7 +35,7 @@ constexpr std::array KnownFormats{
     KnownFormat{"png", "PNG", "Portable Network Graphics image, lossless", "png"},
     KnownFormat{"ppm", "PPM", "Portable pixmap image", "ppm"},
     KnownFormat{"tga", "TGA", "Truevision Targa image", "tga"},
-    KnownFormat{"tiff", "TIFF", "Tagged Image File Format image, uncompressed", "tif"},
+    KnownFormat{"tiff", "TIFF", "Tagged Image File Format image, compressed without loss", "tif"},
     KnownFormat{"wbmp", "WBMP", "Wireless bitmap image (black and white)", "wbmp"},
     KnownFormat{"webp", "WebP", "WebP image, written at the highest quality", "webp"},
     KnownFormat{"xbm", "XBM", "X11 bitmap image (black and white)", "xbm"},
@@ -56,21 +55,29 @@ ExportFormat ExportFormat::forWriterFormat(const QByteArray &writerFormat)
             QString::fromLatin1(writerFormat).trimmed().toLower()};
 }
 
+const ExportFormat &ExportFormat::original()
+{
+    //: Information text of the Original export format
+    static const ExportFormat original{QByteArray(OriginalWriterFormat), QStringLiteral("Original"),
+                                       qtTrId("OriginalFormatInfo"), QString()};
+    return original;
+}
+
 std::optional<QByteArray> encodeImage(const ExportFormat &format, const QImage &image)
 {
-    if (format.writerFormat == "tiff") {
-        QByteArray tiff = uncompressedTIFFData(image);
-        if (tiff.isEmpty())
-            return std::nullopt;
-        return tiff;
-    }
     if (image.isNull())
         return std::nullopt;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format.writerFormat);
-    writer.setQuality(MaximumQuality);
+    // Qt's PNG writer reads a quality as a compression level (100: none): PNG keeps the
+    // writer's default level. TIFF is written losslessly compressed; the lossy formats
+    // get the highest quality.
+    if (format.writerFormat == "tiff")
+        writer.setCompression(TIFFCompressionLZW);
+    else if (format.writerFormat != "png")
+        writer.setQuality(MaximumQuality);
     if (!writer.write(image) || bytes.isEmpty())
         return std::nullopt;
     return bytes;

@@ -4,12 +4,16 @@
 
 #include "export/ExifDates.h"
 #include "export/ExportFiles.h"
+#include "export/ExportFolder.h"
+#include "records/JpegStructure.h"
 #include "export/PhotoCopies.h"
 #include "export/ExportFormat.h"
 #include "records/PalmText.h"
+#include "records/PathUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +38,41 @@ bool setModificationTime(const QString &path, const QDateTime &time)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+const ExportFormat &pngFormat()
+{
+    static const ExportFormat png = ExportFormat::forWriterFormat("png");
+    return png;
+}
+
+// The handheld JPEG as it was taken: its JPEG data without what the stream carries after
+// the end-of-image marker, dated in EXIF. A stream without that marker is kept whole.
+QByteArray originalJpeg(const QByteArray &stream, const CachedPhoto &photo, const QString &note)
+{
+    const std::optional<qsizetype> length = jpegDataEnd(stream);
+    const QByteArray jpeg = length ? stream.first(*length) : stream;
+    return withExifCaptureDates(jpeg, dateWithPalmSeconds(photo.captureTime()), note);
+}
+
+ExportContents failed(const QString &reason)
+{
+    ExportContents contents;
+    contents.failure = reason;
+    return contents;
+}
+
+ExportContents encoded(const ExportFormat &format, const CachedPhoto &photo, const QString &note)
+{
+    std::optional<QByteArray> bytes = encodeImage(format, photo.image());
+    if (!bytes)
+        //: Why a photo could not be exported; %1 is the format's name
+        return failed(qtTrId("ExportCannotEncode").arg(format.name));
+    ExportContents contents;
+    contents.bytes = std::move(*bytes);
+    if (isHandheldPhoto(photo) && format.isJpeg())
+        contents.bytes = withExifCaptureDates(contents.bytes, dateWithPalmSeconds(photo.captureTime()), note);
+    return contents;
+}
+
 } // namespace
 
 std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
@@ -44,6 +83,74 @@ std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
     if (source.exists())
         return source.lastModified();
     return std::nullopt;
+}
+
+QString ExportFileName::fileName() const
+{
+    return extension.isEmpty() ? stem : stem + QLatin1Char('.') + extension;
+}
+
+ExportFileName exportFileName(const ExportFormat &format, const CachedPhoto &photo, bool dateNames)
+{
+    ExportFileName name;
+    const bool plainFile = !isHandheldPhoto(photo);
+    const QFileInfo own(photo.imageName());
+    name.stem = dateNames ? dateFileStem(photo) : plainFile ? own.completeBaseName() : photo.imageName();
+    if (!format.isOriginal())
+        name.extension = format.extension;
+    else if (plainFile)
+        name.extension = own.suffix();
+    else
+        name.extension = photo.isRawBitmap() ? pngFormat().extension : QStringLiteral("jpg");
+    name.stem = safePathComponent(name.stem);
+    return name;
+}
+
+QStringList uniqueFileNames(const QList<ExportFileName> &names)
+{
+    QStringList unique;
+    unique.reserve(names.size());
+    QSet<QString> taken;
+    for (const ExportFileName &name : names) {
+        ExportFileName candidate = name;
+        for (int n = 2; taken.contains(candidate.fileName().toCaseFolded()); ++n)
+            candidate.stem = QStringLiteral("%1 (%2)").arg(name.stem).arg(n);
+        taken.insert(candidate.fileName().toCaseFolded());
+        unique.append(candidate.fileName());
+    }
+    return unique;
+}
+
+ExportContents exportContents(const ExportFormat &format, const CachedPhoto &photo)
+{
+    const QString &note = photo.note();
+    if (isHandheldPhoto(photo) && !photo.hasImage())
+        //: Why a photo was not exported: it has no picture to write
+        return failed(qtTrId("ExportNoImage"));
+    if (!format.isOriginal())
+        return encoded(format, photo, note);
+    if (!isHandheldPhoto(photo)) {
+        ExportContents contents;
+        contents.copyOf = photo.imageFilePath();
+        return contents;
+    }
+    if (const std::optional<QByteArray> stream = photo.storedJpegStream()) {
+        ExportContents contents;
+        contents.bytes = originalJpeg(*stream, photo, note);
+        return contents;
+    }
+    return encoded(pngFormat(), photo, note);
+}
+
+QString writeExportContents(const ExportFolder &folder, const QString &name, const ExportContents &contents,
+                            const CachedPhoto &photo)
+{
+    if (!contents.ok())
+        return contents.failure;
+    const std::optional<QDateTime> time = exportModificationTime(photo);
+    if (!contents.copyOf.isEmpty())
+        return folder.copyFile(name, contents.copyOf, time);
+    return folder.writeFile(name, contents.bytes, time);
 }
 
 std::optional<QByteArray> exportPhotoBytes(const ExportFormat &format, const CachedPhoto &photo)

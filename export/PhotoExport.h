@@ -6,17 +6,53 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace pictarn {
 
+class ExportFolder;
 struct ExportFormat;
 
 // The modification time an exported file carries: the capture time of a handheld photo
 // (its clock reading, as local time), the file's own time for a plain image file.
 std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo);
+
+// The name of a photo's file, as a stem and an extension.
+struct ExportFileName {
+    QString stem;      // safe as a path component together with the extension
+    QString extension; // without the dot
+    QString fileName() const;
+};
+
+// The file name a photo gets in a format: its name (a plain file's without its extension,
+// which the format's replaces; in "Original" its own name) or, with `dateNames`, its
+// capture time. The extension is the format's, or in "Original" the one of the photo's
+// own bytes.
+ExportFileName exportFileName(const ExportFormat &format, const CachedPhoto &photo, bool dateNames = false);
+
+// The names of one export, in order: a name given before in the same export (ignoring
+// letter case) gets " (2)", " (3)", ... before its extension, so no photo replaces another.
+QStringList uniqueFileNames(const QList<ExportFileName> &names);
+
+// What one photo's file holds.
+struct ExportContents {
+    QByteArray bytes; // the file's bytes, unless `copyOf` is set
+    QString copyOf;   // a plain image file, copied byte for byte
+    QString failure;  // why the photo gives no file; empty when it gives one
+    bool ok() const { return failure.isEmpty(); }
+};
+
+// The photo in a format. A photo without an image gives no file (never the placeholder).
+// A handheld photo's note goes into a JPEG file's EXIF segment as its description.
+ExportContents exportContents(const ExportFormat &format, const CachedPhoto &photo);
+
+// Writes one photo's file as `name` in the folder, replacing what is there, and dates it.
+// An empty text, or why it failed.
+QString writeExportContents(const ExportFolder &folder, const QString &name, const ExportContents &contents,
+                            const CachedPhoto &photo);
 
 // The photo in `format`; a JPEG file also carries the capture time in its EXIF dates.
 // Nothing when the image cannot be written.

@@ -198,6 +198,23 @@ Seeds rawBitmapSeeds()
     return seeds;
 }
 
+Seeds exifEditSeeds()
+{
+    Seeds seeds;
+    const QByteArray jpeg = tools::encodeJpeg(tools::samplePicture(40, 30, 6));
+    const QByteArray exifHeader("Exif\0\0", 6);
+    const auto app1 = [](const QByteArray &payload) {
+        return QByteArray("\xFF\xE1", 2) + char((payload.size() + 2) >> 8) + char((payload.size() + 2) & 0xFF) + payload;
+    };
+    seeds[QStringLiteral("plain")] = jpeg;
+    seeds[QStringLiteral("dated")] = withExifCaptureDates(jpeg, QDateTime(QDate(2004, 1, 2), QTime(3, 4, 5), Qt::UTC),
+                                                          QStringLiteral("a note"));
+    seeds[QStringLiteral("unreadable_exif")] = jpeg.left(2) + app1(exifHeader + "MM\0*garbage") + jpeg.mid(2);
+    seeds[QStringLiteral("note_trailer")] = jpeg + tools::noteTrailer(QStringLiteral("Beach"));
+    seeds[QStringLiteral("header_only")] = jpeg.left(200);
+    return seeds;
+}
+
 Seeds cacheBuildSeeds()
 {
     Seeds seeds;
@@ -294,6 +311,7 @@ int main(int argc, char **argv)
         {QStringLiteral("raw_bitmap"), rawBitmapSeeds()},
         {QStringLiteral("cache_build"), cacheBuildSeeds()},
         {QStringLiteral("photo_trailer"), photoTrailerSeeds()},
+        {QStringLiteral("exif_edit"), exifEditSeeds()},
         {QStringLiteral("plain_image"), plainImageSeeds()},
     };
     for (const auto &[target, seeds] : corpora) {

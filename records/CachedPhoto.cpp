@@ -448,6 +448,13 @@ QImage CachedPhoto::thumbnail() const
     return GrayImage(ThumbnailSize.width(), ThumbnailSize.height());
 }
 
+std::optional<QByteArray> CachedPhoto::storedJpegStream() const
+{
+    if (m_store == PhotoStore::File || !m_hasImage || isRawBitmap())
+        return std::nullopt;
+    return m_jpegData;
+}
+
 std::optional<QByteArray> CachedPhoto::jpegData()
 {
     if (!m_rebuildJPEGFromImage)

@@ -80,6 +80,12 @@ public:
     // The photo's JPEG bytes; a raw bitmap is encoded as JPEG at the first request.
     std::optional<QByteArray> jpegData();
 
+    // A handheld JPEG photo's stream as it was stored (the JPEG data and whatever follows
+    // it); nothing for plain files, raw bitmaps and photos without an image.
+    std::optional<QByteArray> storedJpegStream() const;
+    // A handheld photo stored as a raw bitmap instead of a JPEG.
+    bool isRawBitmap() const { return !m_image.isNull(); }
+
     quint32 jpegSize() const { return m_jpegSize; }
     const QString &imageName() const { return m_imageName; }
     // Null when it was never built (a Photos database photo whose image file is missing).

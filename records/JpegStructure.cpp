@@ -86,6 +86,23 @@ std::optional<qsizetype> jpegDataEnd(QByteArrayView bytes)
     return walkSegments(bytes, true, [](uchar, qsizetype, qsizetype) { return true; });
 }
 
+std::optional<QList<JpegSegment>> jpegHeaderSegments(QByteArrayView bytes)
+{
+    QList<JpegSegment> segments;
+    bool scanReached = false;
+    const std::optional<qsizetype> end = walkSegments(bytes, false, [&](uchar marker, qsizetype start, qsizetype length) {
+        if (marker == StartOfScan) {
+            scanReached = true;
+            return false;
+        }
+        segments.append({start - 4, length + 4, marker});
+        return true;
+    });
+    if (!scanReached && !end)
+        return std::nullopt;
+    return segments;
+}
+
 QByteArrayView exifSegmentPayload(QByteArrayView bytes)
 {
     static constexpr char ExifHeader[] = {'E', 'x', 'i', 'f', '\0', '\0'};

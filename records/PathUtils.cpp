@@ -206,10 +206,15 @@ bool isSafePathComponent(const QString &name)
 
 QString safePathComponent(const QString &name)
 {
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("_");
     QString safe = name;
-    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (QChar &c : safe) {
+        const char16_t code = c.unicode();
+        // Control characters (C0, DEL, C1) would reach a terminal that lists the folder.
+        if (code == u'/' || code < 0x20 || (code >= 0x7F && code <= 0x9F))
+            c = QLatin1Char('_');
+    }
     // A leading dot would hide the file in every file manager.
     if (safe.startsWith(QLatin1Char('.')))
         safe[0] = QLatin1Char('_');

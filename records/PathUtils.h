@@ -55,8 +55,9 @@ std::optional<QString> existingEntry(const QString &folder, const QString &name)
 // without leaving its folder: no slash, and neither "." nor "..".
 bool isSafePathComponent(const QString &name);
 
-// A name made safe to use as one path component: slashes become "_", "." or ".." become
-// "_", and a leading dot becomes "_" so the file is not hidden. The displayed name is left
+// A name made safe to use as one path component: slashes and control characters (C0, DEL,
+// C1) become "_", an empty name, "." or ".." become "_", and a leading dot becomes "_" so
+// the file is not hidden. The displayed name is left
 // as it is by the callers.
 QString safePathComponent(const QString &name);
 

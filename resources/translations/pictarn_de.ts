@@ -220,6 +220,26 @@
         <source>Some of the photos have the names of files that are already in this folder. Replacing them overwrites their contents.</source>
         <translation>Einige Fotos tragen die Namen von Dateien, die schon in diesem Ordner liegen. Beim Ersetzen wird deren Inhalt überschrieben.</translation>
     </message>
+    <message id="OriginalFormatInfo">
+        <source>The photo as it was stored: JPEG photos keep their own bytes with the capture date and the note added, image files are copied unchanged, small bitmaps become PNG</source>
+        <translation>Das Foto, wie es gespeichert war: JPEG-Fotos behalten ihre eigenen Bytes und bekommen Aufnahmedatum und Notiz dazu, Bilddateien werden unverändert kopiert, kleine Bitmaps werden zu PNG</translation>
+    </message>
+    <message id="ExportNoImage">
+        <source>the photo has no image</source>
+        <translation>das Foto hat kein Bild</translation>
+    </message>
+    <message id="ExportCannotEncode">
+        <source>cannot be written as %1</source>
+        <translation>kann nicht als %1 geschrieben werden</translation>
+    </message>
+    <message id="ExportFolderInTheWay">
+        <source>a folder of that name is in the way</source>
+        <translation>ein Ordner dieses Namens ist im Weg</translation>
+    </message>
+    <message id="ExportFolderNotMade">
+        <source>the folder cannot be made</source>
+        <translation>der Ordner kann nicht angelegt werden</translation>
+    </message>
     <message id="replaceYes">
         <source>Replace</source>
         <translation>Ersetzen</translation>

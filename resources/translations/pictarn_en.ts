@@ -220,6 +220,26 @@
         <source>Some of the photos have the names of files that are already in this folder. Replacing them overwrites their contents.</source>
         <translation>Some of the photos have the names of files that are already in this folder. Replacing them overwrites their contents.</translation>
     </message>
+    <message id="OriginalFormatInfo">
+        <source>The photo as it was stored: JPEG photos keep their own bytes with the capture date and the note added, image files are copied unchanged, small bitmaps become PNG</source>
+        <translation>The photo as it was stored: JPEG photos keep their own bytes with the capture date and the note added, image files are copied unchanged, small bitmaps become PNG</translation>
+    </message>
+    <message id="ExportNoImage">
+        <source>the photo has no image</source>
+        <translation>the photo has no image</translation>
+    </message>
+    <message id="ExportCannotEncode">
+        <source>cannot be written as %1</source>
+        <translation>cannot be written as %1</translation>
+    </message>
+    <message id="ExportFolderInTheWay">
+        <source>a folder of that name is in the way</source>
+        <translation>a folder of that name is in the way</translation>
+    </message>
+    <message id="ExportFolderNotMade">
+        <source>the folder cannot be made</source>
+        <translation>the folder cannot be made</translation>
+    </message>
     <message id="replaceYes">
         <source>Replace</source>
         <translation>Replace</translation>

@@ -4,6 +4,7 @@
 
 #include "export/ExifDates.h"
 #include "tests/testutils/testutils.h"
+#include "tools/pdbwriter/PdbWriter.h"
 #include "tools/sampledata/SampleData.h"
 
 #include <QDir>
@@ -136,6 +137,12 @@ TEST_F(Cli, BadArgumentsFailClearly)
     EXPECT_TRUE(missingRoot.errors.contains(QStringLiteral("is not a folder")));
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST_F(Cli, ExportWritesEveryPhotoDatedWithItsCaptureTime)
 {
     QTemporaryDir target;
@@ -143,7 +150,7 @@ TEST_F(Cli, ExportWritesEveryPhotoDatedWithItsCaptureTime)
     const CliRun run = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Alice Treo"),
                                       QStringLiteral("--to"), folder}));
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    EXPECT_EQ(run.lines, QStringList{QStringLiteral("exported 15 of 15 photos as JPEG to ") + folder});
+    EXPECT_EQ(run.lines, QStringList{QStringLiteral("exported 15 of 15 photos as Original to ") + folder});
     QFile file(folder + QStringLiteral("/Sunflowers.jpg"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -158,12 +165,62 @@ TEST_F(Cli, ExportWritesEveryPhotoDatedWithItsCaptureTime)
                                         QStringLiteral("--to"), folder}));
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.lines.value(0).contains(QStringLiteral("15 kept")));
+    const CliRun jpeg = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Alice Treo"),
+                                       QStringLiteral("--to"), folder, QStringLiteral("--format"), QStringLiteral("jpg"),
+                                       QStringLiteral("--overwrite")}));
+    EXPECT_EQ(jpeg.exitCode, 0) << qPrintable(jpeg.errors);
+    EXPECT_EQ(jpeg.lines, QStringList{QStringLiteral("exported 15 of 15 photos as JPEG to ") + folder});
+    const QByteArray reencoded = fileBytes(folder + QStringLiteral("/Sunflowers.jpg"));
+    EXPECT_NE(reencoded, bytes);
+    EXPECT_EQ(pictarn::readExifDates(reencoded).dateTimeOriginal, QByteArray("2008:07:30 18:00:00"));
     const CliRun png = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Bob Zire"),
                                       QStringLiteral("--to"), folder, QStringLiteral("--format"), QStringLiteral("png"),
                                       QStringLiteral("--names"), QStringLiteral("date"), QStringLiteral("--category"),
                                       QStringLiteral("Holiday")}));
     EXPECT_EQ(png.exitCode, 0) << qPrintable(png.errors);
     EXPECT_EQ(QImage(folder + QStringLiteral("/2005-03-06 11-05-00.png")).size(), QSize(640, 480));
+}
+
+TEST_F(Cli, ExportOfPlainFilesCopiesThemUnderTheirOwnNames)
+{
+    QTemporaryDir target;
+    const CliRun run = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Bob Zire"),
+                                      QStringLiteral("--category"), QStringLiteral("Beach"), QStringLiteral("--to"), target.path()}));
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    QStringList written = QDir(target.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written, (QStringList{QStringLiteral("Sandcastle.jpg"), QStringLiteral("Waves.jpg")}));
+    const QString source = sampleDir->path() + QStringLiteral("/Bob Zire/Photos/Trips/Beach/");
+    for (const QString &name : written) {
+        EXPECT_EQ(fileBytes(target.filePath(name)), fileBytes(source + name)) << qPrintable(name);
+        EXPECT_EQ(QFileInfo(target.filePath(name)).lastModified(), QFileInfo(source + name).lastModified());
+    }
+    // Re-encoded, a plain file's extension is replaced, never doubled.
+    const CliRun png = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Bob Zire"),
+                                      QStringLiteral("--category"), QStringLiteral("Beach"), QStringLiteral("--to"),
+                                      target.path() + QStringLiteral("/png"), QStringLiteral("--format"), QStringLiteral("png")}));
+    EXPECT_EQ(png.exitCode, 0) << qPrintable(png.errors);
+    EXPECT_EQ(QDir(target.path() + QStringLiteral("/png")).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Sandcastle.png"), QStringLiteral("Waves.png")}));
+}
+
+TEST_F(Cli, ExportOfAllUsersGivesEachUserAFolder)
+{
+    QTemporaryDir target;
+    const CliRun run = runCli(rooted({QStringLiteral("export"), QStringLiteral("--all-users"), QStringLiteral("--to"), target.path()}));
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_EQ(run.lines, (QStringList{
+        QStringLiteral("Alice Treo: exported 15 of 15 photos as Original to ") + target.path() + QStringLiteral("/Alice Treo"),
+        QStringLiteral("Bob Zire: exported 14 of 14 photos as Original to ") + target.path() + QStringLiteral("/Bob Zire"),
+        QStringLiteral("Carol Palm: exported 0 of 0 photos as Original to ") + target.path() + QStringLiteral("/Carol Palm"),
+        QStringLiteral("all users: exported 29 of 29 photos as Original to ") + target.path()}));
+    EXPECT_EQ(QDir(target.path() + QStringLiteral("/Alice Treo")).entryList(QDir::Files).size(), 15);
+    EXPECT_EQ(QDir(target.path() + QStringLiteral("/Bob Zire")).entryList(QDir::Files).size(), 14);
+    EXPECT_TRUE(QFileInfo(target.path() + QStringLiteral("/Bob Zire/Sandcastle.jpg")).isFile());
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("unreadable photos: 1\n")));
+
+    const CliRun both = runCli(rooted({QStringLiteral("export"), QStringLiteral("--all-users"), QStringLiteral("--user"),
+                                       QStringLiteral("Bob Zire"), QStringLiteral("--to"), target.path()}));
+    EXPECT_EQ(both.exitCode, 2);
 }
 
 TEST_F(Cli, ExportRefusesBadFormatsAndTheHotSyncFolder)
@@ -187,7 +244,8 @@ TEST(CliExport, HostileNamesAndDuplicatesStayInsideTheFolder)
     const QByteArray jpeg = pictarn::testing::makeJpeg(32, 24);
     ASSERT_TRUE(pictarn::tools::writeImageLibrary(root.userFolder(QStringLiteral("Eve")) + QStringLiteral("/Backups"), {},
         {{QStringLiteral("../../escape"), 3000000000u, 0, jpeg}, {QStringLiteral(".."), 3000000001u, 0, jpeg},
-         {QStringLiteral("twin"), 3000000002u, 0, jpeg}, {QStringLiteral("twin"), 3000000003u, 0, jpeg}}));
+         {QStringLiteral("twin"), 3000000002u, 0, jpeg}, {QStringLiteral("twin"), 3000000003u, 0, jpeg},
+         {QStringLiteral("Twin"), 3000000004u, 0, jpeg}}));
     QTemporaryDir target;
     const QString folder = target.path() + QStringLiteral("/a/b");
     QProcess process;
@@ -197,10 +255,42 @@ TEST(CliExport, HostileNamesAndDuplicatesStayInsideTheFolder)
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     QStringList written = QDir(folder).entryList(QDir::Files);
     written.sort();
-    EXPECT_EQ(written, (QStringList{QStringLiteral("_._.._escape.jpg"), QStringLiteral("_.jpg"), QStringLiteral("twin (2).jpg"),
-                                    QStringLiteral("twin.jpg")}));
+    // Newest first: the later photo of a name gets the number.
+    EXPECT_EQ(written, (QStringList{QStringLiteral("Twin.jpg"), QStringLiteral("_._.._escape.jpg"), QStringLiteral("_.jpg"),
+                                    QStringLiteral("twin (2).jpg"), QStringLiteral("twin (3).jpg")}));
     EXPECT_TRUE(QDir(target.path() + QStringLiteral("/a")).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(CliExport, PhotosThatGiveNoFileAreNamedAndFailTheExport)
+{
+    pictarn::testing::TempHotSyncRoot root;
+    const QString photos = root.userFolder(QStringLiteral("Eve")) + QStringLiteral("/Photos");
+    ASSERT_TRUE(pictarn::tools::writePhotosDatabase(photos, false, {QStringLiteral("Unfiled")},
+        {{QStringLiteral("Kept.jpg"), 3000000000u, 0, pictarn::testing::makeJpeg(32, 24)},
+         {QStringLiteral("Lost.jpg"), 3000000001u, 0, pictarn::testing::makeJpeg(32, 24)},
+         {QStringLiteral("Blocked.jpg"), 3000000002u, 0, pictarn::testing::makeJpeg(32, 24)}}));
+    // A plain file keeps its name, but not the terminal controls in it.
+    root.writeFile(QStringLiteral("Eve/Photos/Bell\x07" "and\x1b[2Jclear.jpg"), pictarn::testing::makeJpeg(30, 20));
+    ASSERT_TRUE(pictarn::tools::PdbWriter().writeFile(photos + QStringLiteral("/Lost.PDB"))); // an image file without a stream
+    QTemporaryDir target;
+    ASSERT_TRUE(QDir().mkdir(target.filePath(QStringLiteral("Blocked.jpg"))));
+    QProcess process;
+    process.start(QStringLiteral(PICTARN_CLI), {QStringLiteral("--root"), root.path(), QStringLiteral("export"),
+                                                QStringLiteral("--user"), QStringLiteral("Eve"), QStringLiteral("--to"), target.path()});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 1) << qPrintable(errors);
+    EXPECT_TRUE(errors.contains(QStringLiteral("could not write \"%1/Lost.jpg\": %2").arg(target.path(), qtTrId("ExportNoImage"))))
+        << qPrintable(errors);
+    EXPECT_TRUE(errors.contains(QStringLiteral("could not write \"%1/Blocked.jpg\": %2").arg(target.path(), qtTrId("ExportFolderInTheWay"))))
+        << qPrintable(errors);
+    EXPECT_TRUE(output.startsWith(QStringLiteral("exported 2 of 4 photos as Original to %1, 2 could not be written").arg(target.path())))
+        << qPrintable(output);
+    QStringList written = QDir(target.path()).entryList(QDir::Files);
+    written.sort();
+    EXPECT_EQ(written, (QStringList{QStringLiteral("Bell_and_[2Jclear.jpg"), QStringLiteral("Kept.jpg")}));
 }
 
 // A user folder an archive unpacked with its Windows code-page name: listed by the name it

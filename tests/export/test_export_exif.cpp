@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "export/ExifDates.h"
+#include "records/JpegStructure.h"
 #include "tests/testutils/testutils.h"
 
 #include <QBuffer>
@@ -49,6 +50,90 @@ TEST(ExifDates, OtherBytesComeBackUnchanged)
 {
     for (const QByteArray &bytes : {QByteArray(), QByteArray("not a jpeg"), QByteArray("\xFF\xD8\xFF\xE1\xFF\xFF", 6)})
         EXPECT_EQ(withExifCaptureDates(bytes, Capture), bytes);
+}
+
+QByteArray segment(uchar marker, const QByteArray &payload)
+{
+    QByteArray bytes("\xFF", 1);
+    bytes.append(char(marker)).append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
+    return bytes + payload;
+}
+
+bool isExif(const QByteArray &jpeg, const JpegSegment &s)
+{
+    return s.marker == JpegApp1 && jpeg.mid(s.start + 4, 6) == QByteArray("Exif\0\0", 6);
+}
+
+// The file without its EXIF segments: what adding dates may never change.
+QByteArray withoutExif(const QByteArray &jpeg)
+{
+    QByteArray rest = jpeg;
+    const std::optional<QList<JpegSegment>> segments = jpegHeaderSegments(jpeg);
+    for (auto it = segments->rbegin(); it != segments->rend(); ++it)
+        if (isExif(jpeg, *it))
+            rest.remove(it->start, it->length);
+    return rest;
+}
+
+TEST(ExifDates, TheNoteBecomesTheImageDescription)
+{
+    const QByteArray jpeg = makeJpeg(40, 30);
+    const QString note = QString::fromUtf16(u"Caf\u00e9 at noon \u20ac 5");
+    const QByteArray described = withExifCaptureDates(jpeg, Capture, note);
+    EXPECT_EQ(readExifImageDescription(described), note);
+    EXPECT_EQ(readExifDates(described).dateTimeOriginal, QByteArray("2005:05:27 00:53:20"));
+    EXPECT_EQ(withoutExif(described), jpeg);
+    EXPECT_TRUE(readExifImageDescription(withExifCaptureDates(jpeg, Capture)).isEmpty());
+
+    // A note too long for one segment is left out; the dates still go in.
+    const QByteArray long_ = withExifCaptureDates(jpeg, Capture, QString(70000, QLatin1Char('n')));
+    EXPECT_TRUE(readExifImageDescription(long_).isEmpty());
+    EXPECT_EQ(readExifDates(long_).dateTime, QByteArray("2005:05:27 00:53:20"));
+}
+
+TEST(ExifDates, AnExistingSegmentKeepsItsPlaceAndItsOtherTags)
+{
+    const QByteArray jpeg = makeJpeg(40, 30);
+    const QByteArray icc = segment(0xE2, QByteArray("ICC_PROFILE\0", 12) + " made-up profile");
+    const QByteArray comment = segment(0xFE, QByteArray("a comment"));
+    const QByteArray first = withExifCaptureDates(jpeg.left(2) + icc + jpeg.mid(2), Capture, QStringLiteral("first"));
+    const QByteArray withOthers = first.left(first.size() - jpeg.size() + 2) + comment + first.right(jpeg.size() - 2);
+    const QByteArray again = withExifCaptureDates(withOthers, Capture.addDays(1));
+    EXPECT_EQ(readExifImageDescription(again), QStringLiteral("first"));
+    EXPECT_EQ(readExifDates(again).dateTimeOriginal, QByteArray("2005:05:28 00:53:20"));
+    EXPECT_EQ(withoutExif(again), withoutExif(withOthers));
+    const QList<JpegSegment> before = *jpegHeaderSegments(withOthers);
+    const QList<JpegSegment> after = *jpegHeaderSegments(again);
+    ASSERT_EQ(before.size(), after.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_EQ(isExif(again, after[i]), isExif(withOthers, before[i])) << i;
+}
+
+TEST(ExifDates, AnUnreadableSegmentIsReplacedByAFreshOne)
+{
+    const QByteArray jpeg = makeJpeg(40, 30);
+    const QByteArray broken = jpeg.left(2) + segment(0xE1, QByteArray("Exif\0\0", 6) + "not a TIFF header at all") + jpeg.mid(2);
+    const QByteArray dated = withExifCaptureDates(broken, Capture, QStringLiteral("note"));
+    EXPECT_EQ(readExifDates(dated).dateTimeDigitized, QByteArray("2005:05:27 00:53:20"));
+    EXPECT_EQ(readExifImageDescription(dated), QStringLiteral("note"));
+    EXPECT_EQ(dated.count(QByteArray("Exif\0\0", 6)), 1);
+    EXPECT_FALSE(dated.contains("not a TIFF header"));
+    EXPECT_EQ(withoutExif(dated), jpeg);
+    EXPECT_EQ(decodedSize(dated), QSize(40, 30));
+}
+
+TEST(ExifDates, ASegmentWithAnEntryOfTagZeroStillTakesTheDates)
+{
+    // IFD0 holds one ASCII entry of tag 0, which libexif keeps as an unknown tag.
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff.append(QByteArray("\x01\0" "\0\0" "\x02\0" "\x04\0\0\0" "abc\0" "\0\0\0\0", 18));
+    const QByteArray jpeg = makeJpeg(40, 30);
+    const QByteArray withTagZero = jpeg.left(2) + segment(0xE1, QByteArray("Exif\0\0", 6) + tiff) + jpeg.mid(2);
+    const QByteArray dated = withExifCaptureDates(withTagZero, Capture, QStringLiteral("note"));
+    EXPECT_EQ(readExifDates(dated).dateTime, QByteArray("2005:05:27 00:53:20"));
+    EXPECT_EQ(readExifDates(dated).dateTimeOriginal, QByteArray("2005:05:27 00:53:20"));
+    EXPECT_EQ(readExifImageDescription(dated), QStringLiteral("note"));
+    EXPECT_EQ(withoutExif(dated), jpeg);
 }
 
 } // namespace

@@ -120,7 +120,7 @@ TEST(ExportRegistry, KnownFormatsHaveTheirOwnTextsOthersTextsMadeFromTheirName)
     };
     const std::vector<Case> cases = {
         {"jpeg", QStringLiteral("JPEG"), QStringLiteral("JPEG image, written at the highest quality"), QStringLiteral("jpg")},
-        {"tiff", QStringLiteral("TIFF"), QStringLiteral("Tagged Image File Format image, uncompressed"), QStringLiteral("tif")},
+        {"tiff", QStringLiteral("TIFF"), QStringLiteral("Tagged Image File Format image, compressed without loss"), QStringLiteral("tif")},
         {"webp", QStringLiteral("WebP"), QStringLiteral("WebP image, written at the highest quality"), QStringLiteral("webp")},
         {"heic", QStringLiteral("HEIC"), QStringLiteral("HEIC image"), QStringLiteral("heic")},
     };
@@ -133,26 +133,24 @@ TEST(ExportRegistry, KnownFormatsHaveTheirOwnTextsOthersTextsMadeFromTheirName)
     }
 }
 
-TEST(ExportRegistry, TIFFExporterPassesUncompressedTIFFThrough)
+TEST(ExportRegistry, TIFFIsWrittenLosslesslyCompressed)
 {
     const ExportFormats registry;
     const int tiff = registry.indexOf(QByteArrayLiteral("tiff"));
     ASSERT_GE(tiff, 0);
-    const QImage image = tools::samplePicture(37, 23, 5);
+    const QImage image = tools::samplePicture(160, 120, 5);
     const std::optional<QByteArray> bytes = encodeImage(registry.at(tiff), image);
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(*bytes, uncompressedTIFFData(image));
-    EXPECT_EQ(pictarn::testing::tiffCompression(*bytes), 1); // none
+    EXPECT_EQ(pictarn::testing::tiffCompression(*bytes), 5); // LZW
+    EXPECT_LT(bytes->size(), uncompressedTIFFData(image).size());
     QBuffer buffer;
     buffer.setData(*bytes);
     QImageReader reader(&buffer);
     EXPECT_EQ(reader.format(), QByteArray("tiff"));
-    const QImage decoded = reader.read();
-    EXPECT_EQ(decoded.size(), image.size());
-    EXPECT_EQ(decoded.pixel(10, 10), image.pixel(10, 10));
+    EXPECT_EQ(reader.read().convertToFormat(image.format()), image);
 }
 
-TEST(ExportRegistry, OtherFormatsAreWrittenAtMaximumQuality)
+TEST(ExportRegistry, LossyFormatsAreWrittenAtMaximumQuality)
 {
     const ExportFormats registry;
     const ExportFormat &jpeg = registry.at(registry.jpegIndex());
@@ -161,6 +159,30 @@ TEST(ExportRegistry, OtherFormatsAreWrittenAtMaximumQuality)
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, tools::encodeJpeg(image, 100));
     EXPECT_NE(*bytes, tools::encodeJpeg(image, 75));
+}
+
+QByteArray pngAtQuality(const QImage &image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
+
+TEST(ExportRegistry, PNGIsWrittenAtTheWritersDefaultCompression)
+{
+    const ExportFormats registry;
+    const int png = registry.indexOf(QByteArrayLiteral("png"));
+    ASSERT_GE(png, 0);
+    const QImage image = tools::samplePicture(640, 480, 9);
+    const std::optional<QByteArray> bytes = encodeImage(registry.at(png), image);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, pngAtQuality(image, -1));
+    EXPECT_LT(bytes->size(), pngAtQuality(image, 100).size() / 2); // quality 100 is no compression
+    EXPECT_EQ(QImage::fromData(*bytes).convertToFormat(image.format()), image);
 }
 
 TEST(ExportRegistry, EveryExporterWritesAFileItsReaderTakes)
