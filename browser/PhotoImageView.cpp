@@ -2,6 +2,7 @@
 
 #include "browser/PhotoImageView.h"
 
+#include "browser/PhotoDrag.h"
 #include "browser/TransferController.h"
 #include "export/TransferTypes.h"
 
@@ -77,17 +78,8 @@ void PhotoImageView::mousePressEvent(QMouseEvent *event)
     QMimeData *data = dragMimeData();
     if (!data)
         return;
-    // The drag starts on the press itself, the thumbnail centred under the pointer.
-    // Qt owns the drag from exec() on and deletes it once the target has its data: on X11
-    // the target asks for the data after exec() has returned.
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
-    if (m_photo) {
-        const QImage thumbnail = m_photo->thumbnail();
-        drag->setPixmap(QPixmap::fromImage(thumbnail));
-        drag->setHotSpot(QPoint(thumbnail.width() / 2, thumbnail.height() / 2));
-    }
-    runDrag(drag, draggingSourceOperationMaskForLocal(false));
+    // The drag starts on the press itself.
+    runDrag(newPhotoDrag(this, data, m_photo), draggingSourceOperationMaskForLocal(false));
 }
 
 Qt::DropAction PhotoImageView::runDrag(QDrag *drag, Qt::DropActions actions)

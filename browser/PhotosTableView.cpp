@@ -2,6 +2,7 @@
 
 #include "browser/PhotosTableView.h"
 
+#include "browser/PhotoDrag.h"
 #include "browser/PhotosTableDelegate.h"
 #include "presentation/PhotoRoles.h"
 
@@ -93,22 +94,12 @@ void PhotosTableView::startDrag(Qt::DropActions)
     QMimeData *data = m_delegate->writeRowsToMimeData(rows);
     if (!data)
         return;
-    // Qt owns the drag from exec() on and deletes it once the target has its data: on X11
-    // the target asks for the data after exec() has returned.
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
     const int shownRow = currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), QModelIndex())
         ? currentIndex().row()
         : (rows.isEmpty() ? -1 : rows.first());
-    if (shownRow >= 0) {
-        const CachedPhotoPtr photo = model()->index(shownRow, 0).data(PhotoRole).value<CachedPhotoPtr>();
-        if (photo) {
-            const QImage thumbnail = photo->thumbnail();
-            drag->setPixmap(QPixmap::fromImage(thumbnail));
-            drag->setHotSpot(QPoint(thumbnail.width() / 2, thumbnail.height() / 2));
-        }
-    }
-    runDrag(drag, draggingSourceOperationMaskForLocal(false));
+    const CachedPhotoPtr photo =
+        shownRow >= 0 ? model()->index(shownRow, 0).data(PhotoRole).value<CachedPhotoPtr>() : CachedPhotoPtr();
+    runDrag(newPhotoDrag(this, data, photo), draggingSourceOperationMaskForLocal(false));
 }
 
 Qt::DropAction PhotosTableView::runDrag(QDrag *drag, Qt::DropActions actions)

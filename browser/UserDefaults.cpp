@@ -31,11 +31,6 @@ void registerDefaults()
     Q_UNUSED(registered);
 }
 
-const QVariantMap &registeredDefaults()
-{
-    return defaults();
-}
-
 QVariant value(const QString &key)
 {
     QSettings settings;

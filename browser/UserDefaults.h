@@ -22,7 +22,6 @@ inline const QString ExportFormat = QStringLiteral("exportFormat");
 
 // Registers the defaults once per process; the current HotSync user becomes the default user.
 void registerDefaults();
-const QVariantMap &registeredDefaults();
 
 QVariant value(const QString &key);
 qint64 integerForKey(const QString &key);

@@ -5,6 +5,7 @@
 #include "browser/BrowserWindow.h"
 #include "browser/CommandLine.h"
 #include "browser/PhotosTableView.h"
+#include "export/TemporaryFolder.h"
 #include "presentation/Translations.h"
 #include "records/ImageExt.h"
 
@@ -78,7 +79,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     nameApplication();
-    QApplication::setDesktopFileName(QStringLiteral("io.github.pictarn.pictarn"));
+    QApplication::setDesktopFileName(pictarn::ApplicationIdentifier);
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("pictarn"), QIcon(QStringLiteral(":/icons/pictarn.svg"))));
     pictarn::installTranslations();
 

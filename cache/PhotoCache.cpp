@@ -2,10 +2,11 @@
 
 #include "cache/PhotoCache.h"
 
+#include "cache/LostImageFiles.h"
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoOrder.h"
 #include "presentation/DateText.h"
-#include "cache/LostImageFiles.h"
+#include "records/CategoryBlock.h"
 #include "records/Failure.h"
 #include "records/FolderIndex.h"
 #include "records/Log.h"
@@ -20,10 +21,6 @@
 namespace pictarn {
 
 namespace {
-
-constexpr int CategoryBlockMinimumSize = 258;
-constexpr int CategoryCount = 16;
-constexpr int CategoryNameSize = 16;
 
 QString failureText(const std::exception &error)
 {
@@ -59,16 +56,6 @@ QByteArray readableAppInfo(const PalmDB &db)
 }
 
 } // namespace
-
-QStringList categoryBlockNames(const QByteArray &appInfo)
-{
-    QStringList names;
-    if (appInfo.size() < CategoryBlockMinimumSize)
-        return names;
-    for (int i = 0; i < CategoryCount; ++i)
-        names.append(StringWithPalmCString(QByteArrayView(appInfo).sliced(2 + CategoryNameSize * i, CategoryNameSize)));
-    return names;
-}
 
 PhotoProperties ownCategoryNames(const QStringList &blockNames)
 {
@@ -110,7 +97,7 @@ int PhotoCache::cachePhotosInUserFolder(const QString &userFolder)
     int invalid = 0;
     if (pathKind(userFolder) != PathKind::Missing && !isReadableFolder(userFolder))
         invalid += storeFailed(unreadableFolderText(userFolder));
-    const StorageMap map = DetectPhotosStorage(userFolder);
+    const StorageMap map = detectPhotosStorage(userFolder);
     if (map.contains(ImageLibKey))
         invalid += cachePhotos_imageLib(map.value(ImageLibKey));
     // Image files a catalogue lost are photos with or without a catalogue in their folder.
@@ -202,11 +189,19 @@ int PhotoCache::loadEach(int count, bool reportProgress, const IndexedLoader &lo
     return invalid;
 }
 
+int PhotoCache::loadStore(const std::function<int()> &load)
+{
+    try {
+        return load();
+    } catch (const std::exception &error) {
+        return storeFailed(failureText(error));
+    }
+}
+
 int PhotoCache::cachePhotos_imageLib(const QString &folder)
 {
     progress(0, 0);
-    int invalid = 0;
-    try {
+    return loadStore([&] {
         const auto imageDB = PalmDB::dbWithFile(resolveEntry(folder, ImageLibImageDBName));
         const auto mainDB = PalmDB::dbWithFile(resolveEntry(folder, ImageLibMainDBName));
         const QByteArray appInfo = readableAppInfo(*mainDB);
@@ -215,21 +210,17 @@ int PhotoCache::cachePhotos_imageLib(const QString &folder)
         if (m_observer)
             m_observer->redrawWindow();
         SharedStreams streams;
-        invalid = loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
+        return loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
             return CachedPhoto::fromDefinition(record, *imageDB, own, log, &streams);
         });
-    } catch (const std::exception &error) {
-        invalid = storeFailed(failureText(error));
-    }
-    return invalid;
+    });
 }
 
 int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupFolder)
 {
     progress(0, 0);
-    int invalid = 0;
     QSet<QString> named;
-    try {
+    const int invalid = loadStore([&] {
         const auto db = PalmDB::dbWithFile(databasePath);
         const QByteArray appInfo = readableAppInfo(*db);
         mergeCategoryNames(appInfo);
@@ -239,13 +230,12 @@ int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupF
         const QUrl url = fileUrl(databasePath);
         const FolderIndex images(parentPath(databasePath));
         SharedStreams streams;
-        invalid = loadRecords(*db, [&](const PalmRecord &record, PhotoLog *log) {
+        const int loaded = loadRecords(*db, [&](const PalmRecord &record, PhotoLog *log) {
             return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log, &images, &streams);
         });
         named = namedImageFileKeys(*db, inBackupFolder);
-    } catch (const std::exception &error) {
-        invalid = storeFailed(failureText(error));
-    }
+        return loaded;
+    });
     return invalid + cachePhotos_lostImageFiles(parentPath(databasePath), inBackupFolder, named);
 }
 
@@ -330,7 +320,7 @@ struct FileResult {
 
 } // namespace
 
-int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs,
+int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs,
                         QStringList *unreadable)
 {
     std::vector<FileTask> tasks;
@@ -376,7 +366,7 @@ int PhotoCache::cachePhotos_files(const QString &photosFolder)
         progress(0, 0);
         if (!m_cachedPhotos)
             m_cachedPhotos = PhotoList();
-        invalid = CachePhotosFromPath(photosFolder, *m_cachedPhotos, names, m_jobs, &m_unreadable);
+        invalid = cachePhotosFromPath(photosFolder, *m_cachedPhotos, names, m_jobs, &m_unreadable);
         if (m_observer)
             m_observer->hideCacheProgress();
     } catch (const std::exception &error) {

@@ -68,6 +68,8 @@ private:
     int loadEach(int count, bool reportProgress, const IndexedLoader &load);
     void mergeCategoryNames(const QByteArray &appInfo);
     int storeFailed(const QString &reason);
+    // One database store: a failure of the store as a whole counts as storeFailed() says.
+    int loadStore(const std::function<int()> &load);
     void appendPhoto(CachedPhotoPtr photo);
     void progress(int current, int total);
 
@@ -78,9 +80,6 @@ private:
     QStringList m_unreadable;
 };
 
-// The 16 names of a database's category block (empty when the block is shorter than
-// 258 bytes), each up to its first zero byte.
-QStringList categoryBlockNames(const QByteArray &appInfo);
 // A database's own category names by record category number, as its photos are named:
 // a category without a name is the unfiled text.
 PhotoProperties ownCategoryNames(const QStringList &blockNames);
@@ -88,7 +87,7 @@ PhotoProperties ownCategoryNames(const QStringList &blockNames);
 // Walks one folder and its sub-folders: appends photo records to `cache` and new folder
 // category names to `categoryNames`; returns the invalid count of the walk, in which each
 // folder that cannot be listed counts once (and is added to `unreadable`, when given).
-int CachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs = 1,
+int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs = 1,
                         QStringList *unreadable = nullptr);
 
 } // namespace pictarn

@@ -70,7 +70,7 @@ QString photosFolder(const QString &userFolder)
     return resolveEntry(userFolder, QStringLiteral("Photos"));
 }
 
-StorageMap DetectPhotosStorage(const QString &userFolder)
+StorageMap detectPhotosStorage(const QString &userFolder)
 {
     StorageMap map;
     const QString backups = backupsFolder(userFolder);
@@ -146,7 +146,7 @@ quint32 countPhotosInUserFolder(const QString &userFolder, QStringList *unreadab
 {
     if (unreadable && pathKind(userFolder) != PathKind::Missing && !isReadableFolder(userFolder))
         unreadable->append(unreadableFolderText(userFolder));
-    const StorageMap map = DetectPhotosStorage(userFolder);
+    const StorageMap map = detectPhotosStorage(userFolder);
     quint32 total = 0;
     if (map.contains(ImageLibKey))
         total += countNonEmptyRecords(resolveEntry(map.value(ImageLibKey), ImageLibMainDBName), unreadable);

@@ -23,7 +23,7 @@ inline const QString ImageLibMainDBName = QStringLiteral("ImageLib_mainDB.pdb");
 inline const QString PhotosDBName = QStringLiteral("PhotosDB-Foto.pdb");
 
 // Which photo stores the user folder holds. Tests for existence only; opens nothing.
-StorageMap DetectPhotosStorage(const QString &userFolder);
+StorageMap detectPhotosStorage(const QString &userFolder);
 
 // The user's "Backups" folder (or "Backup", as a Windows desktop names it) and "Photos"
 // folder, matching an entry that differs only in letter case when there is no exact one.

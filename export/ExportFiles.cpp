@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,10 +39,12 @@ bool writeAllBytes(int fd, const char *data, qsizetype size)
     return true;
 }
 
-bool setFileModificationTime(int fd, const QDateTime &time)
+namespace {
+
+// The access time left alone, the modification time set; times before 1970 too.
+void modificationTimes(const QDateTime &time, timespec (&times)[2])
 {
     const qint64 msecs = time.toMSecsSinceEpoch();
-    timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = time_t(msecs / 1000);
@@ -52,6 +53,14 @@ bool setFileModificationTime(int fd, const QDateTime &time)
         times[1].tv_sec -= 1;
         times[1].tv_nsec += 1000000000;
     }
+}
+
+} // namespace
+
+bool setFileModificationTime(int fd, const QDateTime &time)
+{
+    timespec times[2];
+    modificationTimes(time, times);
     return ::futimens(fd, times) == 0;
 }
 
@@ -99,24 +108,6 @@ bool isSymbolicLink(const QString &path)
     return ::lstat(nativePath(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-QString exportTargetPath(const QString &folder, const QString &imageName, const QString &extension)
-{
-    return childPath(folder, safePathComponent(imageName) + QLatin1Char('.') + extension);
-}
-
-bool writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    // The save file would write into a link's target: take the link away first.
-    if (isSymbolicLink(path) && ::unlink(nativePath(path).constData()) != 0)
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false; // the temporary file goes with `file`
-    return file.commit();
-}
-
 bool writeFileNoFollow(const QString &path, const QByteArray &bytes, const std::optional<QDateTime> &modificationTime)
 {
     const QByteArray native = nativePath(path);
@@ -142,6 +133,13 @@ bool writeFileNoFollow(const QString &path, const QByteArray &bytes, const std::
     if (!ok && regular)
         ::unlink(native.constData());
     return ok;
+}
+
+bool setModificationTime(const QString &path, const QDateTime &time)
+{
+    timespec times[2];
+    modificationTimes(time, times);
+    return ::utimensat(AT_FDCWD, nativePath(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool isInsideFolder(const QString &path, const QString &folder)

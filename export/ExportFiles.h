@@ -16,15 +16,6 @@ enum class EntryKind { None, File, Folder };
 EntryKind entryKindAt(const QString &path);
 bool isSymbolicLink(const QString &path);
 
-// `folder`/`name`.`extension`, with the photo's name made safe to stand as one component,
-// so that the path stays inside `folder` whatever the name holds.
-QString exportTargetPath(const QString &folder, const QString &imageName, const QString &extension);
-
-// Writes the bytes to a temporary file beside `path` and moves it into place, so that a
-// failed write leaves what was there before. A link at `path` is replaced, never
-// written through.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes);
-
 // Writes the bytes straight into `path`, replacing a file there, and sets its
 // modification time when one is given. A link at `path` is removed and never followed;
 // anything else that is not a plain file makes the write fail. A failed write removes
@@ -35,8 +26,10 @@ bool writeFileNoFollow(const QString &path, const QByteArray &bytes,
 // Writes every byte to an open file, going on after interruptions. False on a write error.
 bool writeAllBytes(int fd, const char *data, qsizetype size);
 
-// Sets the modification time of an open file (times before 1970 included).
+// Sets the modification time of an open file, or of the entry at `path` (a link itself,
+// not what it names); times before 1970 included.
 bool setFileModificationTime(int fd, const QDateTime &time);
+bool setModificationTime(const QString &path, const QDateTime &time);
 
 // True when `path` is `folder` or lies inside it, once links in both are resolved.
 // `path` need not exist yet; its nearest existing parent is resolved.

@@ -2,8 +2,7 @@
 
 #include "export/ExportFormat.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include "records/ImageExt.h"
 
 #include <array>
 
@@ -65,20 +64,17 @@ const ExportFormat &ExportFormat::original()
 
 std::optional<QByteArray> encodeImage(const ExportFormat &format, const QImage &image)
 {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format.writerFormat);
     // Qt's PNG writer reads a quality as a compression level (100: none): PNG keeps the
     // writer's default level. TIFF is written losslessly compressed; the lossy formats
     // get the highest quality.
+    QByteArray bytes;
     if (format.writerFormat == "tiff")
-        writer.setCompression(TIFFCompressionLZW);
-    else if (format.writerFormat != "png")
-        writer.setQuality(MaximumQuality);
-    if (!writer.write(image) || bytes.isEmpty())
+        bytes = encodedImage(image, format.writerFormat, -1, TIFFCompressionLZW);
+    else if (format.writerFormat == "png")
+        bytes = encodedImage(image, format.writerFormat);
+    else
+        bytes = encodedImage(image, format.writerFormat, MaximumQuality);
+    if (bytes.isEmpty())
         return std::nullopt;
     return bytes;
 }

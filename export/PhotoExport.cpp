@@ -5,18 +5,14 @@
 #include "export/ExifDates.h"
 #include "export/ExportFiles.h"
 #include "export/ExportFolder.h"
-#include "records/JpegStructure.h"
-#include "export/PhotoCopies.h"
 #include "export/ExportFormat.h"
+#include "export/PhotoCopies.h"
+#include "records/JpegStructure.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace pictarn {
 
@@ -27,15 +23,10 @@ bool isHandheldPhoto(const CachedPhoto &photo)
     return photo.store() != PhotoStore::File;
 }
 
-bool setModificationTime(const QString &path, const QDateTime &time)
+// Handheld photos have one; a plain file has one when its camera wrote an EXIF date.
+bool hasCaptureTime(const CachedPhoto &photo)
 {
-    const qint64 ms = time.toMSecsSinceEpoch();
-    timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = time_t(ms / 1000);
-    times[1].tv_nsec = long(ms % 1000) * 1000000;
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    return isHandheldPhoto(photo) || photo.captureTime() != 0;
 }
 
 const ExportFormat &pngFormat()
@@ -77,7 +68,7 @@ ExportContents encoded(const ExportFormat &format, const CachedPhoto &photo, con
 
 std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
 {
-    if (isHandheldPhoto(photo))
+    if (hasCaptureTime(photo))
         return copyModificationDate(photo.captureTime());
     const QFileInfo source(photo.imageFilePath());
     if (source.exists())
@@ -153,26 +144,9 @@ QString writeExportContents(const ExportFolder &folder, const QString &name, con
     return folder.writeFile(name, contents.bytes, time);
 }
 
-std::optional<QByteArray> exportPhotoBytes(const ExportFormat &format, const CachedPhoto &photo)
-{
-    std::optional<QByteArray> bytes = encodeImage(format, photo.image());
-    if (bytes && isHandheldPhoto(photo) && format.isJpeg())
-        *bytes = withExifCaptureDates(*bytes, dateWithPalmSeconds(photo.captureTime()));
-    return bytes;
-}
-
-bool writeExportedPhoto(const QString &path, const QByteArray &bytes, const CachedPhoto &photo)
-{
-    if (!writeFileAtomically(path, bytes))
-        return false;
-    if (const std::optional<QDateTime> time = exportModificationTime(photo))
-        setModificationTime(path, *time);
-    return true;
-}
-
 QString dateFileStem(const CachedPhoto &photo)
 {
-    if (!isHandheldPhoto(photo))
+    if (!hasCaptureTime(photo))
         return QFileInfo(photo.imageName()).completeBaseName();
     return dateWithPalmSeconds(photo.captureTime()).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
 }

@@ -8,7 +8,8 @@
 
 namespace pictarn {
 
-// Names the program's level inside the private temporary folder.
+// The program's identifier: the name of its desktop file and of its level inside the
+// private temporary folder.
 inline const QString ApplicationIdentifier = QStringLiteral("io.github.pictarn.pictarn");
 
 // The user's private folder for temporary items: the desktop's runtime folder

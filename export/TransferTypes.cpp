@@ -2,23 +2,13 @@
 
 #include "export/TransferTypes.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include "records/ImageExt.h"
 
 namespace pictarn {
 
 QByteArray uncompressedTIFFData(const QImage &image)
 {
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "tiff");
-    writer.setCompression(0);
-    if (!writer.write(image))
-        return {};
-    return bytes;
+    return encodedImage(image, QByteArrayLiteral("tiff"), -1, 0);
 }
 
 } // namespace pictarn

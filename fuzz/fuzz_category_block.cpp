@@ -6,6 +6,7 @@
 
 #include "cache/PhotoCache.h"
 #include "fuzz/FuzzSupport.h"
+#include "records/CategoryBlock.h"
 #include "tools/pdbwriter/PdbWriter.h"
 #include "tools/sampledata/SampleData.h"
 
@@ -19,9 +20,6 @@ using namespace pictarn;
 
 namespace {
 
-constexpr int CategoryBlockMinimumSize = 258;
-constexpr int CategoryCount = 16;
-constexpr int CategoryNameSize = 16;
 // The categories of the photos in both stores: the first and the last.
 constexpr quint8 PhotoCategories[] = {0, 15};
 

@@ -9,13 +9,13 @@
 #include "records/CachedPhoto.h"
 #include "records/Failure.h"
 #include "records/PalmDB.h"
+#include "records/RecordHeaders.h"
 #include "tools/pdbwriter/PdbWriter.h"
 
 using namespace pictarn;
 
 namespace {
 
-constexpr int DefinitionMinimumSize = 68;
 constexpr quint32 MaximumStreamSize = 16777215;
 
 // The category lists a photo may be handed: none, a short one, and the full 16 with gaps.
@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         photo = CachedPhoto::fromDefinition(definition, *imageDB, properties, &log);
     } catch (const Failure &) {
-        FUZZ_CHECK(input->definition.size() < DefinitionMinimumSize);
+        FUZZ_CHECK(input->definition.size() < ImageDefinitionHeader::MinimumSize);
         return 0;
     }
-    FUZZ_CHECK(input->definition.size() >= DefinitionMinimumSize);
+    FUZZ_CHECK(input->definition.size() >= ImageDefinitionHeader::MinimumSize);
     FUZZ_CHECK(photo);
     FUZZ_CHECK(photo->store() == PhotoStore::ImageLib);
     const quint8 category = definition.category();

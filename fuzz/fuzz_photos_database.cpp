@@ -8,6 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "records/CachedPhoto.h"
 #include "records/Failure.h"
+#include "records/RecordHeaders.h"
 #include "tools/pdbwriter/PdbWriter.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@ using namespace pictarn;
 
 namespace {
 
-constexpr int CatalogueMinimumSize = 40;
 
 // The seeds name their photo Photo_001.jpg, so both image file names are there for it.
 struct Folder {
@@ -58,7 +58,7 @@ void readPhoto(const fuzz::PhotosDatabaseInput &input, bool inBackups)
         // A short record, or an image file the reader refuses.
         return;
     }
-    FUZZ_CHECK(input.catalogue.size() >= CatalogueMinimumSize);
+    FUZZ_CHECK(input.catalogue.size() >= CatalogueHeader::MinimumSize);
     FUZZ_CHECK(photo);
     FUZZ_CHECK(photo->store() == (inBackups ? PhotoStore::PhotosDBInBackups : PhotoStore::PhotosDBInPhotos));
     fuzz::exercisePhoto(*photo);

@@ -181,12 +181,19 @@ Field fieldFor(QChar letter, qsizetype run, bool twelveHour)
     }
 }
 
-QString userFormat(const char *key, QString (QLocale::*qtFormat)(QLocale::FormatType) const)
+QString userFormat(const char *key, const char *oldKey, QString (QLocale::*qtFormat)(QLocale::FormatType) const)
 {
-    const QSettings settings;
+    QSettings settings;
     const QString name = QLatin1String(key);
     if (settings.contains(name))
         return settings.value(name).toString();
+    const QString oldName = QLatin1String(oldKey);
+    if (settings.contains(oldName)) {
+        const QString format = settings.value(oldName).toString();
+        settings.setValue(name, format);
+        settings.remove(oldName);
+        return format;
+    }
     return calendarFormatFromQtFormat((QLocale::system().*qtFormat)(QLocale::ShortFormat));
 }
 
@@ -204,12 +211,12 @@ QString shortDateTimeFormat(const QString &dateFormat, const QString &timeFormat
 
 QString userShortDateFormat()
 {
-    return userFormat(ShortDateFormatKey, &QLocale::dateFormat);
+    return userFormat(ShortDateFormatKey, OldShortDateFormatKey, &QLocale::dateFormat);
 }
 
 QString userTimeFormat()
 {
-    return userFormat(TimeFormatKey, &QLocale::timeFormat);
+    return userFormat(TimeFormatKey, OldTimeFormatKey, &QLocale::timeFormat);
 }
 
 QString calendarFormatFromQtFormat(const QString &qtFormat)

@@ -11,8 +11,11 @@ namespace pictarn {
 
 // Settings keys that hold the user's own formats, in the calendar-format syntax
 // (%d.%1m.%Y, %H:%M, ...). When a key is absent the format comes from the system locale.
-inline constexpr char ShortDateFormatKey[] = "NSShortDateFormatString";
-inline constexpr char TimeFormatKey[] = "NSTimeFormatString";
+inline constexpr char ShortDateFormatKey[] = "shortDateFormat";
+inline constexpr char TimeFormatKey[] = "timeFormat";
+// The keys older versions kept them under: read once, moved to the keys above.
+inline constexpr char OldShortDateFormatKey[] = "NSShortDateFormatString";
+inline constexpr char OldTimeFormatKey[] = "NSTimeFormatString";
 
 // The combined format: the date format, one space, the time format, with the month
 // correction applied (the first "1m" becomes "m" unless it begins at index 1).

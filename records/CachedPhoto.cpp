@@ -2,6 +2,8 @@
 
 #include "records/CachedPhoto.h"
 
+#include "records/RecordHeaders.h"
+
 #include "presentation/DateText.h"
 #include "records/ExifCaptureTime.h"
 #include "records/Failure.h"
@@ -27,21 +29,7 @@ namespace pictarn {
 
 namespace {
 
-constexpr int DefinitionMinimumSize = 68;
-constexpr int CatalogueMinimumSize = 40;
 constexpr quint32 MaximumStreamSize = 16777215; // 2^24 - 1
-
-quint32 readLE32(const QByteArray &bytes, int offset)
-{
-    const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + offset;
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
-
-quint32 readBE32(const QByteArray &bytes, int offset)
-{
-    const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + offset;
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
 
 void logLine(PhotoLog *log, const QString &line)
 {
@@ -68,12 +56,15 @@ QString deletingPathExtension(QString name)
 // outside the record.
 std::optional<QString> catalogueName(const QByteArray &data)
 {
-    const quint32 nameLength = uchar(data[22]);
-    const quint64 nameStart = quint64(CatalogueMinimumSize) + readBE32(data, 36);
-    if (nameStart + nameLength > quint64(data.size()))
+    const RecordReader reader(data);
+    const std::optional<CatalogueHeader> header = CatalogueHeader::read(reader);
+    if (!header)
         return std::nullopt;
-    const QString rawName = StringWithPalmBytes(QByteArrayView(data).sliced(qsizetype(nameStart), nameLength));
-    return FilterImageName(deletingPathExtension(rawName));
+    const std::optional<QByteArrayView> name =
+        reader.bytes(qint64(CatalogueHeader::MinimumSize) + header->nameOffset, header->nameLength);
+    if (!name)
+        return std::nullopt;
+    return filterImageName(deletingPathExtension(stringWithPalmBytes(*name)));
 }
 
 // A lost image file's photo name: its file name without the image file endings.
@@ -206,19 +197,21 @@ void CachedPhoto::assembleStream(const PalmDB &imageDB, quint32 firstUID, qint64
             return;
         }
         const std::optional<PalmRecord> record = imageDB.recordWithUID(uid);
-        if (!record || record->data().size() < 4) {
+        const std::optional<ImagePieceHeader> header =
+            record ? ImagePieceHeader::read(RecordReader(record->data())) : std::nullopt;
+        if (!header) {
             endedEarly = true;
             break;
         }
         const QByteArray &bytes = record->data();
-        const quint32 piece = quint32(bytes.size() - 4);
+        const quint32 piece = quint32(bytes.size() - ImagePieceHeader::Size);
         if (piece > m_jpegSize - position) {
             m_jpegData.reset();
             return;
         }
-        stream.append(bytes.constData() + 4, qsizetype(piece));
+        stream.append(bytes.constData() + ImagePieceHeader::Size, qsizetype(piece));
         position += piece;
-        uid = readLE32(bytes, 0);
+        uid = header->nextPieceUID;
     }
     *streamLength = endedEarly ? qint64(position) : qint64(m_jpegSize);
     stream.squeeze();
@@ -275,7 +268,8 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
                                                          SharedStreams *streams)
 {
     const QByteArray &data = definition.data();
-    if (data.size() < DefinitionMinimumSize)
+    const std::optional<ImageDefinitionHeader> header = ImageDefinitionHeader::read(RecordReader(data));
+    if (!header)
         throw Failure(QStringLiteral("Invalid image definition record"),
                       QStringLiteral("data length is %1, should be 68 bytes minimum (120 bytes normal size)")
                           .arg(quint32(data.size())));
@@ -284,11 +278,11 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
     photo->m_store = PhotoStore::ImageLib;
     photo->m_sourcePath = imageDB.path();
     // A name without a zero byte ends at the end of the record.
-    photo->setImageName(FilterImageName(StringWithPalmCString(QByteArrayView(data))));
+    photo->setImageName(filterImageName(stringWithPalmCString(QByteArrayView(data))));
     photo->setCategory(definition.category(), properties);
-    photo->m_captureTime = qint32(readLE32(data, 56));
-    const quint32 firstUID = readLE32(data, 40);
-    photo->m_jpegSize = readLE32(data, 60);
+    photo->m_captureTime = qint32(header->captureTime);
+    const quint32 firstUID = header->firstPieceUID;
+    photo->m_jpegSize = header->streamSize;
 
     const QString chain = QStringLiteral("chain %1 %2").arg(firstUID).arg(photo->m_jpegSize);
     if (photo->m_jpegSize > MaximumStreamSize) {
@@ -321,13 +315,15 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
                                                              SharedStreams *streams)
 {
     const QByteArray &data = definition.data();
-    if (data.size() < CatalogueMinimumSize)
+    const RecordReader reader(data);
+    const std::optional<CatalogueHeader> header = CatalogueHeader::read(reader);
+    if (!header)
         throw Failure(QStringLiteral("Invalid image definition record"),
                       QStringLiteral("data length is only %1 bytes").arg(quint32(data.size())));
 
     std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
     photo->m_store = inBackups ? PhotoStore::PhotosDBInBackups : PhotoStore::PhotosDBInPhotos;
-    photo->m_captureTime = qint32(readBE32(data, 8));
+    photo->m_captureTime = qint32(header->captureTime);
     photo->setCategory(definition.category(), properties);
 
     const std::optional<QString> name = catalogueName(data);
@@ -387,7 +383,7 @@ void CachedPhoto::readImageFileStream(const PalmDB &imageFile, const QString &pa
 
 std::optional<QString> CachedPhoto::zireImageName(const PalmRecord &definition)
 {
-    if (definition.data().size() < CatalogueMinimumSize)
+    if (definition.data().size() < CatalogueHeader::MinimumSize)
         return std::nullopt;
     std::optional<QString> name = catalogueName(definition.data());
     if (name && !isSafePathComponent(*name))
@@ -438,14 +434,14 @@ QImage CachedPhoto::image() const
         } catch (...) {
         }
     }
-    return GrayImage(320, 240);
+    return grayImage(320, 240);
 }
 
 QImage CachedPhoto::thumbnail() const
 {
     if (!m_thumbnail.isNull())
         return m_thumbnail;
-    return GrayImage(ThumbnailSize.width(), ThumbnailSize.height());
+    return grayImage(ThumbnailSize.width(), ThumbnailSize.height());
 }
 
 std::optional<QByteArray> CachedPhoto::storedJpegStream() const
@@ -461,7 +457,7 @@ std::optional<QByteArray> CachedPhoto::jpegData()
         return m_jpegData;
     m_jpegData.reset();
     try {
-        QByteArray encoded = JPEGData(m_image);
+        QByteArray encoded = jpegDataFromImage(m_image);
         m_jpegSize = quint32(encoded.size());
         m_rebuildJPEGFromImage = false;
         m_jpegData = std::move(encoded);

@@ -14,15 +14,28 @@
 
 namespace pictarn {
 
-QByteArray JPEGData(const QImage &image)
+QByteArray encodedImage(const QImage &image, const QByteArray &format, int quality, int compression, QString *error)
 {
     if (image.isNull())
-        throw Failure(QStringLiteral("JPEGData"), QStringLiteral("there is no image to encode"));
+        return {};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.setCompression(compression);
+    if (!writer.write(image)) {
+        if (error)
+            *error = writer.errorString();
+        return {};
+    }
+    return bytes;
+}
+
+QByteArray jpegDataFromImage(const QImage &image)
+{
+    if (image.isNull())
+        throw Failure(QStringLiteral("JPEGData"), QStringLiteral("there is no image to encode"));
     // JPEG has no alpha: flatten onto white so transparent pixels don't turn black.
     QImage opaque = image;
     if (image.hasAlphaChannel()) {
@@ -31,8 +44,10 @@ QByteArray JPEGData(const QImage &image)
         QPainter painter(&opaque);
         painter.drawImage(0, 0, image);
     }
-    if (!writer.write(opaque))
-        throw Failure(QStringLiteral("JPEGData"), writer.errorString());
+    QString error;
+    QByteArray bytes = encodedImage(opaque, QByteArrayLiteral("jpeg"), 90, -1, &error);
+    if (bytes.isEmpty())
+        throw Failure(QStringLiteral("JPEGData"), error);
     return bytes;
 }
 
@@ -93,7 +108,7 @@ QImage scaledImageWithSize(const QImage &image, const QSizeF &box, const QSizeF 
     return scaledImageWithSize(image, QSizeF(image.size()), box, canvas);
 }
 
-QImage GrayImage(qreal width, qreal height)
+QImage grayImage(qreal width, qreal height)
 {
     const int w = std::max(1, int(std::ceil(width)));
     const int h = std::max(1, int(std::ceil(height)));

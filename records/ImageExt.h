@@ -6,14 +6,21 @@
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 namespace pictarn {
 
 // The thumbnail box and canvas every caller uses.
 inline constexpr QSizeF ThumbnailSize{48.0, 36.0};
 
+// The image as the bytes of a file the image writer makes in `format`, with the writer's
+// `quality` and `compression` (-1: its defaults). Empty when it cannot be written; the
+// writer's reason in `error` when asked for.
+QByteArray encodedImage(const QImage &image, const QByteArray &format, int quality = -1, int compression = -1,
+                        QString *error = nullptr);
+
 // The image encoded as a JPEG file. Raises a Failure when it cannot be encoded.
-QByteArray JPEGData(const QImage &image);
+QByteArray jpegDataFromImage(const QImage &image);
 
 // Where an image of `imageSize` is drawn inside a size box: shrunk to fit with its
 // aspect ratio kept and centred on the axis it does not fill, or, when it fits,
@@ -35,6 +42,6 @@ void setThumbnailDevicePixelRatio(qreal ratio);
 qreal thumbnailDevicePixelRatio();
 
 // The placeholder: a gray box with a black frame and a black cross.
-QImage GrayImage(qreal width, qreal height);
+QImage grayImage(qreal width, qreal height);
 
 } // namespace pictarn

@@ -475,7 +475,7 @@ std::optional<QByteArray> PalmDB::streamData() const
 
 QString PalmDB::name() const
 {
-    return StringWithPalmCString(m_rawName);
+    return stringWithPalmCString(m_rawName);
 }
 
 } // namespace pictarn

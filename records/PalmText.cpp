@@ -26,13 +26,13 @@ constexpr char16_t fromWindows1252(uchar byte)
 
 } // namespace
 
-QString StringWithPalmCString(QByteArrayView bytes)
+QString stringWithPalmCString(QByteArrayView bytes)
 {
     const qsizetype end = bytes.indexOf('\0');
-    return StringWithPalmBytes(end < 0 ? bytes : bytes.first(end));
+    return stringWithPalmBytes(end < 0 ? bytes : bytes.first(end));
 }
 
-QString StringWithPalmBytes(QByteArrayView bytes)
+QString stringWithPalmBytes(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();

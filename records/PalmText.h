@@ -15,9 +15,9 @@ namespace pictarn {
 
 // The text up to the first zero byte; without a zero byte, all of `bytes`.
 // Never reads past the end of `bytes`.
-QString StringWithPalmCString(QByteArrayView bytes);
+QString stringWithPalmCString(QByteArrayView bytes);
 // The text of exactly these bytes.
-QString StringWithPalmBytes(QByteArrayView bytes);
+QString stringWithPalmBytes(QByteArrayView bytes);
 
 // Handheld seconds count from 1904-01-01 00:00:00; the date is made as if that were GMT.
 constexpr qint64 PalmEpochOffset = 2082844800;

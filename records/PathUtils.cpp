@@ -121,7 +121,7 @@ QString displayName(QStringView name)
     for (const QStringView component : name.split(QLatin1Char('/'))) {
         if (!shown.isEmpty() || component.data() != name.data())
             shown.append(QLatin1Char('/'));
-        shown.append(hasForeignBytes(component) ? StringWithPalmBytes(pathBytes(component)) : component.toString());
+        shown.append(hasForeignBytes(component) ? stringWithPalmBytes(pathBytes(component)) : component.toString());
     }
     return shown;
 }

@@ -35,7 +35,7 @@ QString noteFromStream(QByteArrayView stream)
     const qsizetype zero = textAndPadding.indexOf('\0');
     if (zero <= 0)
         return {};
-    return StringWithPalmBytes(textAndPadding.first(zero));
+    return stringWithPalmBytes(textAndPadding.first(zero));
 }
 
 } // namespace pictarn

@@ -10,7 +10,7 @@ constexpr char16_t LastControlCode = 0x1F;
 
 // Keeps every 16-bit code unit above the control range; the result is never null
 // unless the name was.
-QString FilterImageName(const QString &name)
+QString filterImageName(const QString &name)
 {
     if (name.isNull())
         return QString();

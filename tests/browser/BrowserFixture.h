@@ -22,8 +22,8 @@ protected:
     {
         QSettings().clear();
         QSettings settings;
-        settings.setValue(QStringLiteral("NSShortDateFormatString"), QStringLiteral("%Y-%m-%d"));
-        settings.setValue(QStringLiteral("NSTimeFormatString"), QStringLiteral("%H:%M"));
+        settings.setValue(QStringLiteral("shortDateFormat"), QStringLiteral("%Y-%m-%d"));
+        settings.setValue(QStringLiteral("timeFormat"), QStringLiteral("%H:%M"));
         ::setenv("PICTARN_HOTSYNC_ROOT", qPrintable(root.path()), 1);
     }
     void TearDown() override { ::unsetenv("PICTARN_HOTSYNC_ROOT"); }

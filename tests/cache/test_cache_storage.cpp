@@ -30,18 +30,18 @@ TEST(StorageDetection, FindsEachStoreByWhatExists)
 {
     TempHotSyncRoot root;
     const QString user = root.userFolder(QStringLiteral("u"));
-    EXPECT_TRUE(DetectPhotosStorage(user).isEmpty());
+    EXPECT_TRUE(detectPhotosStorage(user).isEmpty());
     EXPECT_EQ(countPhotosInUserFolder(user), 0u);
 
     root.writeFile(QStringLiteral("u/Backups/ImageLib_mainDB.pdb"), databaseWithRecords(2, 0));
-    EXPECT_FALSE(DetectPhotosStorage(user).contains(ImageLibKey)); // the image database is missing
+    EXPECT_FALSE(detectPhotosStorage(user).contains(ImageLibKey)); // the image database is missing
     EXPECT_EQ(countPhotosInUserFolder(user), 0u);
 
     root.writeFile(QStringLiteral("u/Backups/ImageLib_imageDB.pdb"), databaseWithRecords(0, 0));
     root.writeFile(QStringLiteral("u/Backups/PhotosDB-Foto.pdb"), databaseWithRecords(3, 1));
     root.writeFile(QStringLiteral("u/Photos/PhotosDB-Foto.pdb"), databaseWithRecords(4, 2));
     root.writeFile(QStringLiteral("u/Photos/a.jpg"), makeJpeg(8, 8));
-    const StorageMap map = DetectPhotosStorage(user);
+    const StorageMap map = detectPhotosStorage(user);
     EXPECT_EQ(map.value(ImageLibKey), user + QStringLiteral("/Backups"));
     EXPECT_EQ(map.value(PhotosDBInPhotosKey), user + QStringLiteral("/Photos/PhotosDB-Foto.pdb"));
     EXPECT_EQ(map.value(PhotosDBInBackupsKey), user + QStringLiteral("/Backups/PhotosDB-Foto.pdb"));
@@ -55,7 +55,7 @@ TEST(StorageDetection, PhotosAsAFileIsNoFolderStore)
     TempHotSyncRoot root;
     const QString user = root.userFolder(QStringLiteral("u"));
     root.writeFile(QStringLiteral("u/Photos"), "not a folder");
-    const StorageMap map = DetectPhotosStorage(user);
+    const StorageMap map = detectPhotosStorage(user);
     EXPECT_FALSE(map.contains(FilesKey));
     EXPECT_FALSE(map.contains(PhotosDBInPhotosKey));
 }
@@ -67,7 +67,7 @@ TEST(StorageDetection, NamesDifferingInCaseAndTheWindowsBackupFolderAreFound)
     root.writeFile(QStringLiteral("u/Backup/imagelib_imagedb.PDB"), databaseWithRecords(0, 0));
     root.writeFile(QStringLiteral("u/Backup/ImageLib_MainDB.pdb"), databaseWithRecords(5, 0));
     root.writeFile(QStringLiteral("u/photos/photosdb-foto.pdb"), databaseWithRecords(1, 0));
-    const StorageMap map = DetectPhotosStorage(user);
+    const StorageMap map = detectPhotosStorage(user);
     EXPECT_EQ(map.value(ImageLibKey), user + QStringLiteral("/Backup"));
     EXPECT_EQ(map.value(PhotosDBInPhotosKey), user + QStringLiteral("/photos/photosdb-foto.pdb"));
     EXPECT_EQ(map.value(FilesKey), user + QStringLiteral("/photos"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "presentation/DateText.h"
+#include "tests/testutils/testutils.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -10,12 +11,6 @@
 
 #include <ctime>
 #include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace pictarn {
 namespace {
@@ -196,8 +191,8 @@ protected:
     static void clear()
     {
         QSettings settings;
-        settings.remove(QLatin1String(ShortDateFormatKey));
-        settings.remove(QLatin1String(TimeFormatKey));
+        for (const char *key : {ShortDateFormatKey, TimeFormatKey, OldShortDateFormatKey, OldTimeFormatKey})
+            settings.remove(QLatin1String(key));
     }
     static void set(const char *date, const char *time)
     {
@@ -221,6 +216,25 @@ TEST_F(UserFormats, keysOverrideTheLocaleAndAreReadOnEveryCall)
     set("%1m/%e/%y", "%1I:%M %p");
     EXPECT_EQ(userShortDateFormat(), QStringLiteral("%1m/%e/%y"));
     EXPECT_EQ(userTimeFormat(), QStringLiteral("%1I:%M %p"));
+}
+
+TEST_F(UserFormats, formatsUnderTheOldKeysMoveToTheNewOnesOnce)
+{
+    {
+        QSettings settings;
+        settings.setValue(QLatin1String(OldShortDateFormatKey), s("%d.%1m.%Y"));
+        settings.setValue(QLatin1String(OldTimeFormatKey), s("%H:%M"));
+    }
+    EXPECT_EQ(userShortDateFormat(), QStringLiteral("%d.%1m.%Y"));
+    EXPECT_EQ(userTimeFormat(), QStringLiteral("%H:%M"));
+    QSettings settings;
+    EXPECT_FALSE(settings.contains(QLatin1String(OldShortDateFormatKey)));
+    EXPECT_FALSE(settings.contains(QLatin1String(OldTimeFormatKey)));
+    EXPECT_EQ(settings.value(QLatin1String(ShortDateFormatKey)).toString(), QStringLiteral("%d.%1m.%Y"));
+    EXPECT_EQ(settings.value(QLatin1String(TimeFormatKey)).toString(), QStringLiteral("%H:%M"));
+    // A format set under the new key wins over one left under the old key.
+    settings.setValue(QLatin1String(OldTimeFormatKey), s("%I:%M"));
+    EXPECT_EQ(userTimeFormat(), QStringLiteral("%H:%M"));
 }
 
 struct UserCase

@@ -73,8 +73,8 @@ TEST(LastBackup, ImageLibraryFirstThenPhotosThenBackups)
 {
     {
         QSettings settings;
-        settings.setValue(QStringLiteral("NSShortDateFormatString"), QStringLiteral("%Y-%m-%d"));
-        settings.setValue(QStringLiteral("NSTimeFormatString"), QStringLiteral("%H:%M"));
+        settings.setValue(QStringLiteral("shortDateFormat"), QStringLiteral("%Y-%m-%d"));
+        settings.setValue(QStringLiteral("timeFormat"), QStringLiteral("%H:%M"));
     }
     TempHotSyncRoot root;
     const QString user = root.userFolder(QStringLiteral("u"));

@@ -4,7 +4,7 @@
 // QImageReader gives for the same bytes and options.
 #include "records/ImageExt.h"
 #include "records/DecoderMemory.h"
-#include "tests/records/JpegStreams.h"
+#include "tests/testutils/JpegStreams.h"
 #include "records/PhotoDecoder.h"
 #include "tools/sampledata/SampleData.h"
 

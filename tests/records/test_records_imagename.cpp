@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(FilterImageName, removesEveryControlCode)
+TEST(filterImageName, removesEveryControlCode)
 {
     struct Row {
         const char *name;
@@ -31,16 +31,16 @@ TEST(FilterImageName, removesEveryControlCode)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const QString input = QString::fromStdU16String(row.input);
-        const QString filtered = FilterImageName(input);
+        const QString filtered = filterImageName(input);
         EXPECT_EQ(filtered, QString::fromStdU16String(row.output));
         EXPECT_FALSE(filtered.isNull());
         EXPECT_EQ(input, QString::fromStdU16String(row.input)); // the argument is unchanged
     }
 }
 
-TEST(FilterImageName, nullGivesNull)
+TEST(filterImageName, nullGivesNull)
 {
-    EXPECT_TRUE(FilterImageName(QString()).isNull());
+    EXPECT_TRUE(filterImageName(QString()).isNull());
 }
 
 } // namespace

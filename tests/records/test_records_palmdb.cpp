@@ -3,6 +3,7 @@
 #include "records/Failure.h"
 #include "records/PalmDB.h"
 #include "records/PalmText.h"
+#include "tests/testutils/testutils.h"
 #include "tools/pdbwriter/PdbWriter.h"
 
 #include <QDir>
@@ -13,16 +14,6 @@
 
 #include <atomic>
 #include <thread>
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-void PrintTo(const QByteArray &bytes, std::ostream *os)
-{
-    *os << bytes.toHex(' ').toStdString();
-}
 
 namespace pictarn {
 namespace {
@@ -185,7 +176,7 @@ TEST(PalmDB, categoryBlockHoldsWindows1252Names)
                           QStringLiteral("A name longer than fifteen")});
     const QByteArray appInfo = read(writer)->appInfo();
     ASSERT_EQ(appInfo.size(), 276);
-    const auto name = [&](int i) { return StringWithPalmCString(QByteArrayView(appInfo).sliced(2 + 16 * i, 16)); };
+    const auto name = [&](int i) { return stringWithPalmCString(QByteArrayView(appInfo).sliced(2 + 16 * i, 16)); };
     EXPECT_EQ(name(0), QStringLiteral("Unfiled"));
     EXPECT_EQ(name(1), QStringLiteral("Café €"));
     EXPECT_EQ(appInfo.mid(2 + 16, 7), QByteArray("Caf\xE9 \x80\0", 7));

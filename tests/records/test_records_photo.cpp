@@ -54,7 +54,7 @@ TEST(ThumbnailScaling, DrawsOnATransparentCanvasOfTheCanvasSize)
 
 TEST(GrayImagePlaceholder, IsAGrayBoxWithFrameAndCross)
 {
-    const QImage image = GrayImage(48, 36);
+    const QImage image = grayImage(48, 36);
     ASSERT_EQ(image.size(), QSize(48, 36));
     EXPECT_EQ(image.pixelColor(0, 10), QColor(Qt::black));   // frame
     EXPECT_EQ(image.pixelColor(47, 10), QColor(Qt::black));
@@ -63,7 +63,7 @@ TEST(GrayImagePlaceholder, IsAGrayBoxWithFrameAndCross)
     const QColor inside = image.pixelColor(24, 3);
     EXPECT_NEAR(inside.red(), 128, 1);
     EXPECT_EQ(inside.red(), inside.blue());
-    EXPECT_EQ(GrayImage(320, 240).size(), QSize(320, 240));
+    EXPECT_EQ(grayImage(320, 240).size(), QSize(320, 240));
 }
 
 TEST(PlainImageFile, KeepsFileSizeNameAndNoJpegData)

@@ -74,7 +74,7 @@ std::vector<ExpectedDatabase> readExpected(const QString &folder)
 QString fourChars(quint32 code)
 {
     const char bytes[4] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
-    return StringWithPalmBytes(QByteArrayView(bytes, 4));
+    return stringWithPalmBytes(QByteArrayView(bytes, 4));
 }
 
 // The 16 names of the standard category block, each ending at its first zero byte.
@@ -82,7 +82,7 @@ QStringList categoryNames(const QByteArray &appInfo)
 {
     QStringList names;
     for (int i = 0; i < 16 && 2 + 16 * (i + 1) <= appInfo.size(); ++i)
-        names.append(StringWithPalmCString(QByteArrayView(appInfo).sliced(2 + 16 * i, 16)));
+        names.append(stringWithPalmCString(QByteArrayView(appInfo).sliced(2 + 16 * i, 16)));
     return names;
 }
 

@@ -2,17 +2,9 @@
 
 #include "records/PalmText.h"
 
+#include "tests/testutils/testutils.h"
+
 #include <gtest/gtest.h>
-
-void PrintTo(const QDateTime &date, std::ostream *os)
-{
-    *os << date.toString(Qt::ISODate).toStdString();
-}
-
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace pictarn {
 namespace {
@@ -34,7 +26,7 @@ TEST(PalmText, decodesWindows1252)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.bytes.toHex().toStdString());
-        EXPECT_EQ(StringWithPalmBytes(row.bytes), QString::fromStdU16String(row.text));
+        EXPECT_EQ(stringWithPalmBytes(row.bytes), QString::fromStdU16String(row.text));
     }
 }
 
@@ -42,7 +34,7 @@ TEST(PalmText, everyByteIsOneCharacter)
 {
     for (int byte = 0; byte < 256; ++byte) {
         const char c = char(byte);
-        const QString text = StringWithPalmBytes(QByteArrayView(&c, 1));
+        const QString text = stringWithPalmBytes(QByteArrayView(&c, 1));
         ASSERT_EQ(text.size(), 1);
         if (byte < 0x80 || byte >= 0xA0) {
             EXPECT_EQ(text[0].unicode(), byte);
@@ -52,7 +44,7 @@ TEST(PalmText, everyByteIsOneCharacter)
 
 TEST(PalmText, countedBytesKeepZeroBytes)
 {
-    EXPECT_EQ(StringWithPalmBytes(QByteArrayView("a\0b", 3)), QString::fromStdU16String(std::u16string(u"a\0b", 3)));
+    EXPECT_EQ(stringWithPalmBytes(QByteArrayView("a\0b", 3)), QString::fromStdU16String(std::u16string(u"a\0b", 3)));
 }
 
 TEST(PalmText, cStringStopsAtTheFirstZeroOrTheEnd)
@@ -72,7 +64,7 @@ TEST(PalmText, cStringStopsAtTheFirstZeroOrTheEnd)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(StringWithPalmCString(row.bytes), row.text);
+        EXPECT_EQ(stringWithPalmCString(row.bytes), row.text);
     }
 }
 

@@ -21,8 +21,8 @@ namespace pictarn::testing {
 inline void useIsoDateFormats()
 {
     QSettings settings;
-    settings.setValue(QStringLiteral("NSShortDateFormatString"), QStringLiteral("%Y-%m-%d"));
-    settings.setValue(QStringLiteral("NSTimeFormatString"), QStringLiteral("%H:%M:%S"));
+    settings.setValue(QStringLiteral("shortDateFormat"), QStringLiteral("%Y-%m-%d"));
+    settings.setValue(QStringLiteral("timeFormat"), QStringLiteral("%H:%M:%S"));
 }
 
 inline std::shared_ptr<PalmDB> openWritten(const tools::PdbWriter &writer)

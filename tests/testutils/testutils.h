@@ -56,9 +56,11 @@ QByteArray makeJpeg(int width, int height, int quality = 85);
 
 } // namespace pictarn::testing
 
+#include <QDateTime>
+
 #include <ostream>
 
-// Readable failure messages for Qt texts.
+// Readable failure messages for Qt values, shared by every test.
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
@@ -66,4 +68,12 @@ inline void PrintTo(const QString &text, std::ostream *os)
 inline void PrintTo(const QStringList &list, std::ostream *os)
 {
     *os << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+inline void PrintTo(const QByteArray &bytes, std::ostream *os)
+{
+    *os << bytes.toHex(' ').toStdString();
+}
+inline void PrintTo(const QDateTime &date, std::ostream *os)
+{
+    *os << date.toString(Qt::ISODate).toStdString();
 }

@@ -32,7 +32,7 @@ QByteArray toPalmBytes(const QString &text)
         QHash<QChar, char> t;
         for (int b = 1; b < 256; ++b) {
             const char byte = char(b);
-            const QString decoded = pictarn::StringWithPalmBytes(QByteArrayView(&byte, 1));
+            const QString decoded = pictarn::stringWithPalmBytes(QByteArrayView(&byte, 1));
             if (decoded.size() == 1)
                 t.insert(decoded.at(0), byte);
         }
