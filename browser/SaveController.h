@@ -19,6 +19,7 @@ class QWidget;
 namespace pictarn {
 
 class CacheObserver;
+class ExportFolder;
 class PhotoSelection;
 struct ExportFormat;
 
@@ -45,13 +46,24 @@ public:
     // The panel on screen, or the last one while it is going.
     SavePanel *currentSavePanel() const { return m_currentSavePanel; }
     QMessageBox *replaceFilesAlert() const { return m_replaceFilesAlert; }
+    // The alert naming the photos that were not written, and why, while it is shown.
+    QMessageBox *exportFailuresAlert() const { return m_exportFailuresAlert; }
 
     // The end of the save panel: with 1 (OK), writes the selected photo to the chosen file.
     void saveFileChosen(SavePanel *panel, int result);
 
+    // A photo that gave no file, and why.
+    struct Failure {
+        QString photo;
+        QString reason;
+    };
+
 private:
     void buildFileFormatView();
     int exportFormatIndex(const QByteArray &remembered) const;
+    // The selected photos' file names in the chosen format, none repeated.
+    QStringList fileNames(const std::vector<CachedPhotoPtr> &photos, const ExportFormat &format) const;
+    void showExportFailures(const QList<Failure> &failures);
     const ExportFormat *chosenFormat() const;
     void formatChosen();
     void showSavePanel(const CachedPhotoPtr &photo);
@@ -59,7 +71,9 @@ private:
     void folderChosen(SavePanel *panel, int result);
     void showReplaceFilesAlert(const QString &folder);
     bool isInsideHotSyncFolder(const QString &path) const;
+    bool isInsideHotSyncFolder(const ExportFolder &folder) const;
     bool refuseHotSyncFolder(const QString &path);
+    void showHotSyncFolderRefusal();
 
     QWidget *m_window;
     const PhotoSelection &m_selection;
@@ -69,6 +83,7 @@ private:
     QComboBox *m_fileFormatPop = nullptr;
     QPointer<SavePanel> m_currentSavePanel;
     QPointer<QMessageBox> m_replaceFilesAlert;
+    QPointer<QMessageBox> m_exportFailuresAlert;
 };
 
 } // namespace pictarn

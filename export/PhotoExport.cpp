@@ -23,6 +23,12 @@ bool isHandheldPhoto(const CachedPhoto &photo)
     return photo.store() != PhotoStore::File;
 }
 
+// Handheld photos have one; a plain file has one when its camera wrote an EXIF date.
+bool hasCaptureTime(const CachedPhoto &photo)
+{
+    return isHandheldPhoto(photo) || photo.captureTime() != 0;
+}
+
 const ExportFormat &pngFormat()
 {
     static const ExportFormat png = ExportFormat::forWriterFormat("png");
@@ -62,7 +68,7 @@ ExportContents encoded(const ExportFormat &format, const CachedPhoto &photo, con
 
 std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
 {
-    if (isHandheldPhoto(photo))
+    if (hasCaptureTime(photo))
         return copyModificationDate(photo.captureTime());
     const QFileInfo source(photo.imageFilePath());
     if (source.exists())
@@ -138,26 +144,9 @@ QString writeExportContents(const ExportFolder &folder, const QString &name, con
     return folder.writeFile(name, contents.bytes, time);
 }
 
-std::optional<QByteArray> exportPhotoBytes(const ExportFormat &format, const CachedPhoto &photo)
-{
-    std::optional<QByteArray> bytes = encodeImage(format, photo.image());
-    if (bytes && isHandheldPhoto(photo) && format.isJpeg())
-        *bytes = withExifCaptureDates(*bytes, dateWithPalmSeconds(photo.captureTime()));
-    return bytes;
-}
-
-bool writeExportedPhoto(const QString &path, const QByteArray &bytes, const CachedPhoto &photo)
-{
-    if (!writeFileAtomically(path, bytes))
-        return false;
-    if (const std::optional<QDateTime> time = exportModificationTime(photo))
-        setModificationTime(path, *time);
-    return true;
-}
-
 QString dateFileStem(const CachedPhoto &photo)
 {
-    if (!isHandheldPhoto(photo))
+    if (!hasCaptureTime(photo))
         return QFileInfo(photo.imageName()).completeBaseName();
     return dateWithPalmSeconds(photo.captureTime()).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
 }
