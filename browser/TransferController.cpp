@@ -85,7 +85,7 @@ bool TransferController::openSelectionInImageViewer()
     const QString path = childPath(*folder, safePathComponent(photo->imageName()) + QStringLiteral(".tiff"));
     if (!writeFileNoFollow(path, tiff))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(fileUrl(path));
 }
 
 QMimeData *TransferController::rowsDragData()
@@ -95,7 +95,7 @@ QMimeData *TransferController::rowsDragData()
         return nullptr;
     QList<QUrl> urls;
     for (const QString &path : paths)
-        urls.append(QUrl::fromLocalFile(path));
+        urls.append(fileUrl(path)); // a plain file keeps every byte of its name
     auto *data = new QMimeData;
     data->setUrls(urls);
     return data;

@@ -265,7 +265,8 @@ int PhotoCache::cachePhotos_lostImageFiles(const QString &folder, bool inBackupF
 int PhotoCache::storeFailed(const QString &reason)
 {
     logLine(QStringLiteral("Exception raised during photo caching: %1").arg(reason));
-    m_unreadable.append(reason);
+    if (!noteUnreadable(&m_unreadable, reason))
+        return 0;
     // The store counts as one unreadable photo, so a build never reports a store it could
     // not read as nothing unreadable.
     return 1;
@@ -326,10 +327,11 @@ int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &cate
     std::vector<FileTask> tasks;
     QStringList unreadableFolders;
     collectImageFiles(path, categoryNames, tasks, unreadableFolders);
-    if (unreadable)
-        unreadable->append(unreadableFolders);
-    // A folder that cannot be listed counts as one unreadable photo.
-    int invalid = int(unreadableFolders.size());
+    // A folder that cannot be listed counts as one unreadable photo, once.
+    int invalid = 0;
+    for (const QString &text : std::as_const(unreadableFolders))
+        if (!unreadable || noteUnreadable(unreadable, text))
+            ++invalid;
     const std::function<FileResult(int)> work = [&](int i) {
         FileResult result;
         try {

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace pictarn {
 
 namespace {
@@ -70,10 +72,11 @@ std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
 {
     if (hasCaptureTime(photo))
         return copyModificationDate(photo.captureTime());
-    const QFileInfo source(photo.imageFilePath());
-    if (source.exists())
-        return source.lastModified();
-    return std::nullopt;
+    // By the bytes of the name, which need not be UTF-8.
+    struct stat source;
+    if (::stat(pathBytes(photo.imageFilePath()).constData(), &source) != 0)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(source.st_mtim.tv_sec).addMSecs(source.st_mtim.tv_nsec / 1000000);
 }
 
 QString ExportFileName::fileName() const
