@@ -536,14 +536,20 @@ void BrowserWindow::updateInfoLabel()
     quint32 listTotal = 0, selectedTotal = 0;
     for (const CachedPhotoPtr &photo : shown)
         listTotal += photo->jpegSize();
-    const std::vector<CachedPhotoPtr> selected = m_selection->selectedPhotos();
-    for (const CachedPhotoPtr &photo : selected)
-        selectedTotal += photo->jpegSize();
-    const QString size = sizeText(!selected.empty() ? selectedTotal : listTotal);
+    // By row, without taking a reference to every selected photo: Select All on a long
+    // list comes here twice.
+    int selected = 0;
+    for (const int row : m_selection->selectedRows()) {
+        if (row < int(shown.size())) {
+            ++selected;
+            selectedTotal += shown[size_t(row)]->jpegSize();
+        }
+    }
+    const QString size = sizeText(selected != 0 ? selectedTotal : listTotal);
     QString backup;
     if (const std::optional<QString> folder = userFolder())
         backup = backupText(*folder);
-    m_ui->numPhotosLabel->setText(infoLabelText(int(shown.size()), int(selected.size()), size, backup));
+    m_ui->numPhotosLabel->setText(infoLabelText(int(shown.size()), selected, size, backup));
 }
 
 void BrowserWindow::updatePreview()

@@ -9,6 +9,7 @@
 #include "browser/UserDefaults.h"
 #include "cache/CacheObserver.h"
 #include "export/ExportFiles.h"
+#include "export/ExportFolder.h"
 #include "export/ExportFormats.h"
 #include "export/PhotoExport.h"
 #include "records/PathUtils.h"
@@ -56,24 +57,24 @@ void SaveController::buildFileFormatView()
 }
 
 // The pop-up index for a remembered format: the format itself when it is in the list,
-// else the JPEG format, else the first.
+// else "Original".
 int SaveController::exportFormatIndex(const QByteArray &remembered) const
 {
-    const ExportFormats &formats = ExportFormats::system();
-    if (const int index = formats.indexOf(remembered); index >= 0)
-        return index;
-    if (formats.jpegIndex() >= 0)
-        return formats.jpegIndex();
-    return formats.count() > 0 ? 0 : -1;
+    const int index = exportFormatItem(ExportFormats::system(), remembered);
+    return index >= 0 ? index : 0;
 }
 
 const ExportFormat *SaveController::chosenFormat() const
 {
-    const ExportFormats &formats = ExportFormats::system();
-    const int index = m_fileFormatPop->currentIndex();
-    if (index < 0 || index >= formats.count())
-        return nullptr;
-    return &formats.at(index);
+    return exportFormatAtItem(ExportFormats::system(), m_fileFormatPop->currentIndex());
+}
+
+QStringList SaveController::fileNames(const std::vector<CachedPhotoPtr> &photos, const ExportFormat &format) const
+{
+    QList<ExportFileName> names;
+    for (const CachedPhotoPtr &photo : photos)
+        names.append(exportFileName(format, *photo));
+    return uniqueFileNames(names);
 }
 
 void SaveController::exportSelection()
@@ -81,8 +82,8 @@ void SaveController::exportSelection()
     const std::vector<CachedPhotoPtr> items = m_selection.selectedPhotos();
     const ExportFormats &formats = ExportFormats::system();
     QByteArray remembered = UserDefaults::exportFormat(formats);
-    if (remembered.isEmpty() && formats.jpegIndex() >= 0) {
-        remembered = formats.at(formats.jpegIndex()).writerFormat;
+    if (remembered.isEmpty()) {
+        remembered = ExportFormat::original().writerFormat;
         UserDefaults::setExportFormat(remembered);
     }
     prepareExportPopUpButton(formats, m_fileFormatPop);
@@ -103,9 +104,9 @@ void SaveController::showSavePanel(const CachedPhotoPtr &photo)
     panel->setWindowTitle(qtTrId("SavePanelTitle"));
     panel->setAccessoryView(m_fileFormatView.get(), nullptr);
     // The proposed name never names another folder.
-    panel->selectFile(safePathComponent(photo->imageName()));
-    const ExportFormat *format = chosenFormat();
-    panel->setRequiredFileType(format->extension, format->name);
+    const ExportFileName name = exportFileName(*chosenFormat(), *photo);
+    panel->selectFile(name.stem);
+    panel->setRequiredFileType(name.extension, chosenFormat()->name);
     connect(panel, &QDialog::finished, this, [this, panel](int result) {
         saveFileChosen(panel, result);
         panel->deleteLater();
@@ -136,9 +137,18 @@ void SaveController::saveFileChosen(SavePanel *panel, int result)
     const QString path = panel->chosenPath();
     if (!format || !photo || path.isEmpty() || refuseHotSyncFolder(path))
         return;
-    // Failures are silent; the panel has already asked about an existing file.
-    if (const std::optional<QByteArray> bytes = exportPhotoBytes(*format, *photo))
-        writeExportedPhoto(path, *bytes, *photo);
+    // The panel has already asked about an existing file.
+    const QFileInfo chosen(path);
+    QString failure;
+    const std::unique_ptr<ExportFolder> folder = ExportFolder::open(chosen.path(), &failure);
+    if (folder && isInsideHotSyncFolder(*folder)) {
+        showHotSyncFolderRefusal();
+        return;
+    }
+    if (folder)
+        failure = writeExportContents(*folder, chosen.fileName(), exportContents(*format, *photo), *photo);
+    if (!failure.isEmpty())
+        showExportFailures({{photo->imageName(), failure}});
 }
 
 void SaveController::folderChosen(SavePanel *panel, int result)
@@ -151,15 +161,20 @@ void SaveController::folderChosen(SavePanel *panel, int result)
     panel->hide();
     if (folder.isEmpty() || !format || refuseHotSyncFolder(folder))
         return;
-    bool folderInTheWay = false;
+    const QStringList names = fileNames(items, *format);
+    QList<Failure> folderInTheWay;
     bool filesInTheWay = false;
-    for (const CachedPhotoPtr &photo : items) {
-        const EntryKind kind = entryKindAt(exportTargetPath(folder, photo->imageName(), format->extension));
-        folderInTheWay = folderInTheWay || kind == EntryKind::Folder;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const EntryKind kind = entryKindAt(childPath(folder, names.at(qsizetype(i))));
+        if (kind == EntryKind::Folder)
+            //: Why a photo could not be written: a folder has the file's name
+            folderInTheWay.append({items[i]->imageName(), qtTrId("ExportFolderInTheWay")});
         filesInTheWay = filesInTheWay || kind == EntryKind::File;
     }
-    if (folderInTheWay)
-        return; // a folder is never replaced: nothing is written
+    if (!folderInTheWay.isEmpty()) {
+        showExportFailures(folderInTheWay); // a folder is never replaced: nothing is written
+        return;
+    }
     if (filesInTheWay) {
         showReplaceFilesAlert(folder);
         return;
@@ -189,12 +204,24 @@ void SaveController::showReplaceFilesAlert(const QString &folder)
     alert->open();
 }
 
-void SaveController::exportSelectionToFolder(const QString &folder)
+void SaveController::exportSelectionToFolder(const QString &path)
 {
     const std::vector<CachedPhotoPtr> items = m_selection.selectedPhotos();
     const ExportFormat *format = chosenFormat();
-    if (!format || isInsideHotSyncFolder(folder))
+    if (!format || isInsideHotSyncFolder(path))
         return;
+    // Opened once: every file goes into this folder, whatever takes its path meanwhile.
+    QString error;
+    const std::unique_ptr<ExportFolder> folder = ExportFolder::open(path, &error);
+    if (!folder || isInsideHotSyncFolder(*folder)) {
+        if (folder)
+            showHotSyncFolderRefusal();
+        else
+            showExportFailures({{QDir::toNativeSeparators(path), error}});
+        return;
+    }
+    const QStringList names = fileNames(items, *format);
+    QList<Failure> failures;
     const int count = int(items.size());
     int written = 0;
     m_sheet.setCancellable(true);
@@ -204,15 +231,19 @@ void SaveController::exportSelectionToFolder(const QString &folder)
         if (m_sheet.wasCancelled())
             break;
         const CachedPhoto &photo = *items[size_t(i)];
-        const QString path = exportTargetPath(folder, photo.imageName(), format->extension);
-        if (entryKindAt(path) == EntryKind::Folder)
-            continue;
-        // The decoded image and the encoded bytes go before the next photo. An existing file
-        // is replaced only when the new one is complete.
-        if (const std::optional<QByteArray> bytes = exportPhotoBytes(*format, photo))
-            written += writeExportedPhoto(path, *bytes, photo) ? 1 : 0;
+        QString failure;
+        if (folder->entryKind(names.at(i)) == EntryKind::Folder)
+            failure = qtTrId("ExportFolderInTheWay");
+        else // the decoded image and the bytes go before the next photo
+            failure = writeExportContents(*folder, names.at(i), exportContents(*format, photo), photo);
+        if (failure.isEmpty())
+            ++written;
+        else
+            failures.append({photo.imageName(), failure});
     }
     m_progress.hideCacheProgress();
+    if (!failures.isEmpty())
+        showExportFailures(failures);
     if (m_sheet.wasCancelled())
         showExportStoppedAlert(written, count);
 }
@@ -229,13 +260,38 @@ void SaveController::showExportStoppedAlert(int written, int total)
     alert->open();
 }
 
+void SaveController::showExportFailures(const QList<Failure> &failures)
+{
+    constexpr qsizetype ShownInFull = 10;
+    QStringList lines;
+    for (const Failure &failure : failures)
+        //: One photo that was not saved: %1 its name, %2 why
+        lines.append(qtTrId("ExportFailureLine").arg(failure.photo, failure.reason));
+    QString shown = lines.mid(0, ShownInFull).join(QLatin1Char('\n'));
+    if (lines.size() > ShownInFull)
+        //: After the first photos that were not saved: how many more there are
+        shown += QLatin1Char('\n') + qtTrId("ExportFailuresMore").arg(lines.size() - ShownInFull);
+    //: The alert after a save or an export that did not write every photo
+    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("ExportFailedTitle"), qtTrId("ExportFailedText"),
+                                  QMessageBox::Ok, m_window);
+    alert->setObjectName(QStringLiteral("exportFailuresAlert"));
+    alert->setInformativeText(shown);
+    if (lines.size() > ShownInFull)
+        alert->setDetailedText(lines.join(QLatin1Char('\n')));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_exportFailuresAlert = alert;
+    alert->open();
+}
+
 void SaveController::formatChosen()
 {
     const ExportFormat *format = chosenFormat();
     UserDefaults::setExportFormat(format ? format->writerFormat : QByteArray());
-    if (format && m_selection.selectedPhotos().size() == 1 && m_currentSavePanel
+    const CachedPhotoPtr photo = m_selection.currentPhoto();
+    if (format && photo && m_selection.selectedPhotos().size() == 1 && m_currentSavePanel
         && m_currentSavePanel->kind() == SavePanel::SaveFile)
-        m_currentSavePanel->setRequiredFileType(format->extension, format->name);
+        m_currentSavePanel->setRequiredFileType(exportFileName(*format, *photo).extension, format->name);
 }
 
 bool SaveController::isInsideHotSyncFolder(const QString &path) const
@@ -248,10 +304,24 @@ bool SaveController::isInsideHotSyncFolder(const QString &path) const
     return isInsideFolder(path, user) || isInsideFolder(path, root);
 }
 
+bool SaveController::isInsideHotSyncFolder(const ExportFolder &folder) const
+{
+    const std::optional<QString> user = m_userFolder();
+    if (!user)
+        return false;
+    return folder.isInside(*user) || folder.isInside(QFileInfo(QDir::cleanPath(*user)).absolutePath());
+}
+
 bool SaveController::refuseHotSyncFolder(const QString &path)
 {
     if (!isInsideHotSyncFolder(path))
         return false;
+    showHotSyncFolderRefusal();
+    return true;
+}
+
+void SaveController::showHotSyncFolderRefusal()
+{
     //: Saving into the HotSync folders is refused: they belong to HotSync
     auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("HotSyncFolderTitle"), qtTrId("HotSyncFolderText"),
                                   QMessageBox::Ok, m_window);
@@ -259,7 +329,6 @@ bool SaveController::refuseHotSyncFolder(const QString &path)
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->open();
-    return true;
 }
 
 } // namespace pictarn

@@ -19,6 +19,7 @@ class QWidget;
 namespace pictarn {
 
 class CacheObserver;
+class ExportFolder;
 class PhotoSelection;
 class ProgressSheet;
 struct ExportFormat;
@@ -50,13 +51,24 @@ public:
     SavePanel *currentSavePanel() const { return m_currentSavePanel; }
     QMessageBox *replaceFilesAlert() const { return m_replaceFilesAlert; }
     QMessageBox *exportStoppedAlert() const { return m_exportStoppedAlert; }
+    // The alert naming the photos that were not written, and why, while it is shown.
+    QMessageBox *exportFailuresAlert() const { return m_exportFailuresAlert; }
 
     // The end of the save panel: with 1 (OK), writes the selected photo to the chosen file.
     void saveFileChosen(SavePanel *panel, int result);
 
+    // A photo that gave no file, and why.
+    struct Failure {
+        QString photo;
+        QString reason;
+    };
+
 private:
     void buildFileFormatView();
     int exportFormatIndex(const QByteArray &remembered) const;
+    // The selected photos' file names in the chosen format, none repeated.
+    QStringList fileNames(const std::vector<CachedPhotoPtr> &photos, const ExportFormat &format) const;
+    void showExportFailures(const QList<Failure> &failures);
     const ExportFormat *chosenFormat() const;
     void formatChosen();
     void showSavePanel(const CachedPhotoPtr &photo);
@@ -65,7 +77,9 @@ private:
     void showReplaceFilesAlert(const QString &folder);
     void showExportStoppedAlert(int written, int total);
     bool isInsideHotSyncFolder(const QString &path) const;
+    bool isInsideHotSyncFolder(const ExportFolder &folder) const;
     bool refuseHotSyncFolder(const QString &path);
+    void showHotSyncFolderRefusal();
 
     QWidget *m_window;
     const PhotoSelection &m_selection;
@@ -77,6 +91,7 @@ private:
     QPointer<SavePanel> m_currentSavePanel;
     QPointer<QMessageBox> m_replaceFilesAlert;
     QPointer<QMessageBox> m_exportStoppedAlert;
+    QPointer<QMessageBox> m_exportFailuresAlert;
 };
 
 } // namespace pictarn

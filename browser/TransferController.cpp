@@ -85,7 +85,7 @@ bool TransferController::openSelectionInImageViewer()
     const QString path = childPath(*folder, viewerCopyName(*photo));
     if (!writeFileNoFollow(path, tiff))
         return false;
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (QDesktopServices::openUrl(fileUrl(path)))
         return true;
     // The desktop has no program for images: say so, instead of doing nothing visible.
     emit noImageViewer();
@@ -99,7 +99,7 @@ QMimeData *TransferController::rowsDragData()
         return nullptr;
     QList<QUrl> urls;
     for (const QString &path : paths)
-        urls.append(QUrl::fromLocalFile(path));
+        urls.append(fileUrl(path)); // a plain file keeps every byte of its name
     auto *data = new QMimeData;
     data->setUrls(urls);
     return data;

@@ -69,7 +69,8 @@ bool isLostImageFile(const QString &path)
     }
 }
 
-quint32 countLostImageFiles(const QString &folder, const QString &cataloguePath, bool inBackups)
+quint32 countLostImageFiles(const QString &folder, const QString &cataloguePath, bool inBackups,
+                            QStringList *unreadable)
 {
     QSet<QString> named;
     if (entryExists(cataloguePath)) {
@@ -78,7 +79,10 @@ quint32 countLostImageFiles(const QString &folder, const QString &cataloguePath,
         } catch (...) {
         }
     }
-    const QStringList candidates = lostImageFileCandidates(folder, named);
+    bool readable = true;
+    const QStringList candidates = lostImageFileCandidates(folder, named, &readable);
+    if (!readable && pathKind(folder) != PathKind::Missing)
+        noteUnreadable(unreadable, unreadableFolderText(folder));
     return quint32(std::count_if(candidates.begin(), candidates.end(), isLostImageFile));
 }
 

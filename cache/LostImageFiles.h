@@ -27,7 +27,9 @@ QStringList lostImageFileCandidates(const QString &folder, const QSet<QString> &
 bool isLostImageFile(const QString &path);
 
 // The lost image files of a folder, without decoding them. `cataloguePath` may name a
-// catalogue that does not exist or cannot be read; then every image file counts.
-quint32 countLostImageFiles(const QString &folder, const QString &cataloguePath, bool inBackups);
+// catalogue that does not exist or cannot be read; then every image file counts. A folder
+// that exists but cannot be listed is added to `unreadable` (when given).
+quint32 countLostImageFiles(const QString &folder, const QString &cataloguePath, bool inBackups,
+                            QStringList *unreadable = nullptr);
 
 } // namespace pictarn

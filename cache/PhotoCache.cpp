@@ -13,6 +13,7 @@
 #include "records/PalmDB.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
+#include "records/SharedStreams.h"
 
 #include <QUrl>
 
@@ -208,8 +209,9 @@ int PhotoCache::cachePhotos_imageLib(const QString &folder)
         const PhotoProperties own = ownCategoryNames(categoryBlockNames(appInfo));
         if (m_observer)
             m_observer->redrawWindow();
+        SharedStreams streams;
         return loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
-            return CachedPhoto::fromDefinition(record, *imageDB, own, log);
+            return CachedPhoto::fromDefinition(record, *imageDB, own, log, &streams);
         });
     });
 }
@@ -227,8 +229,9 @@ int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupF
             m_observer->redrawWindow();
         const QUrl url = fileUrl(databasePath);
         const FolderIndex images(parentPath(databasePath));
+        SharedStreams streams;
         const int loaded = loadRecords(*db, [&](const PalmRecord &record, PhotoLog *log) {
-            return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log, &images);
+            return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log, &images, &streams);
         });
         named = namedImageFileKeys(*db, inBackupFolder);
         return loaded;
@@ -262,7 +265,8 @@ int PhotoCache::cachePhotos_lostImageFiles(const QString &folder, bool inBackupF
 int PhotoCache::storeFailed(const QString &reason)
 {
     logLine(QStringLiteral("Exception raised during photo caching: %1").arg(reason));
-    m_unreadable.append(reason);
+    if (!noteUnreadable(&m_unreadable, reason))
+        return 0;
     // The store counts as one unreadable photo, so a build never reports a store it could
     // not read as nothing unreadable.
     return 1;
@@ -323,10 +327,11 @@ int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &cate
     std::vector<FileTask> tasks;
     QStringList unreadableFolders;
     collectImageFiles(path, categoryNames, tasks, unreadableFolders);
-    if (unreadable)
-        unreadable->append(unreadableFolders);
-    // A folder that cannot be listed counts as one unreadable photo.
-    int invalid = int(unreadableFolders.size());
+    // A folder that cannot be listed counts as one unreadable photo, once.
+    int invalid = 0;
+    for (const QString &text : std::as_const(unreadableFolders))
+        if (!unreadable || noteUnreadable(unreadable, text))
+            ++invalid;
     const std::function<FileResult(int)> work = [&](int i) {
         FileResult result;
         try {

@@ -37,8 +37,7 @@ quint32 countNonEmptyRecords(const QString &databasePath, QStringList *unreadabl
     try {
         db = PalmDB::dbWithFile(databasePath);
     } catch (const Failure &failure) {
-        if (unreadable)
-            unreadable->append(failure.reason());
+        noteUnreadable(unreadable, failure.reason());
         return 0;
     } catch (...) {
         return 0;
@@ -137,15 +136,15 @@ quint32 CountPhotosInPath(const QString &path, QStringList *unreadable)
         else if (isImportableImageFile(entry.name) && !isAppleDoubleName(entry.name))
             ++count;
     }
-    if (!readable && unreadable)
-        unreadable->append(unreadableFolderText(path));
+    if (!readable)
+        noteUnreadable(unreadable, unreadableFolderText(path));
     return count;
 }
 
 quint32 countPhotosInUserFolder(const QString &userFolder, QStringList *unreadable)
 {
     if (unreadable && pathKind(userFolder) != PathKind::Missing && !isReadableFolder(userFolder))
-        unreadable->append(unreadableFolderText(userFolder));
+        noteUnreadable(unreadable, unreadableFolderText(userFolder));
     const StorageMap map = detectPhotosStorage(userFolder);
     quint32 total = 0;
     if (map.contains(ImageLibKey))
@@ -154,10 +153,10 @@ quint32 countPhotosInUserFolder(const QString &userFolder, QStringList *unreadab
     const QString backups = backupsFolder(userFolder);
     if (map.contains(PhotosDBInPhotosKey))
         total += countNonEmptyRecords(map.value(PhotosDBInPhotosKey), unreadable);
-    total += countLostImageFiles(photos, map.value(PhotosDBInPhotosKey, childPath(photos, PhotosDBName)), false);
+    total += countLostImageFiles(photos, map.value(PhotosDBInPhotosKey, childPath(photos, PhotosDBName)), false, unreadable);
     if (map.contains(PhotosDBInBackupsKey))
         total += countNonEmptyRecords(map.value(PhotosDBInBackupsKey), unreadable);
-    total += countLostImageFiles(backups, map.value(PhotosDBInBackupsKey, childPath(backups, PhotosDBName)), true);
+    total += countLostImageFiles(backups, map.value(PhotosDBInBackupsKey, childPath(backups, PhotosDBName)), true, unreadable);
     if (map.contains(FilesKey)) {
         try {
             total += CountPhotosInPath(map.value(FilesKey), unreadable);
@@ -185,6 +184,14 @@ bool isReadableFolder(const QString &path)
 QString unreadableFolderText(const QString &path)
 {
     return QStringLiteral("Folder \"%1\": cannot be read").arg(displayName(path));
+}
+
+bool noteUnreadable(QStringList *unreadable, const QString &text)
+{
+    if (!unreadable || unreadable->contains(text))
+        return false;
+    unreadable->append(text);
+    return true;
 }
 
 } // namespace pictarn

@@ -56,5 +56,8 @@ quint32 countPhotosForUser(const UserDirectory &directory, quint32 userID, QStri
 bool isReadableFolder(const QString &path);
 // The text reporting a folder that exists but cannot be listed.
 QString unreadableFolderText(const QString &path);
+// Adds `text` to the list (when given) unless it is there: a folder two walks could not list
+// is reported once. True when it was added.
+bool noteUnreadable(QStringList *unreadable, const QString &text);
 
 } // namespace pictarn

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -107,24 +106,6 @@ bool isSymbolicLink(const QString &path)
 {
     struct stat info;
     return ::lstat(nativePath(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-QString exportTargetPath(const QString &folder, const QString &imageName, const QString &extension)
-{
-    return childPath(folder, safePathComponent(imageName) + QLatin1Char('.') + extension);
-}
-
-bool writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    // The save file would write into a link's target: take the link away first.
-    if (isSymbolicLink(path) && ::unlink(nativePath(path).constData()) != 0)
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false; // the temporary file goes with `file`
-    return file.commit();
 }
 
 bool writeFileNoFollow(const QString &path, const QByteArray &bytes, const std::optional<QDateTime> &modificationTime)

@@ -16,15 +16,6 @@ enum class EntryKind { None, File, Folder };
 EntryKind entryKindAt(const QString &path);
 bool isSymbolicLink(const QString &path);
 
-// `folder`/`name`.`extension`, with the photo's name made safe to stand as one component,
-// so that the path stays inside `folder` whatever the name holds.
-QString exportTargetPath(const QString &folder, const QString &imageName, const QString &extension);
-
-// Writes the bytes to a temporary file beside `path` and moves it into place, so that a
-// failed write leaves what was there before. A link at `path` is replaced, never
-// written through.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes);
-
 // Writes the bytes straight into `path`, replacing a file there, and sets its
 // modification time when one is given. A link at `path` is removed and never followed;
 // anything else that is not a plain file makes the write fail. A failed write removes

@@ -133,7 +133,8 @@ std::unique_ptr<ExportFolder> ExportFolder::subfolder(const QString &name, QStri
 bool ExportFolder::isInside(const QString &folder) const
 {
     struct stat outer;
-    if (::stat(QFile::encodeName(folder).constData(), &outer) != 0 || !S_ISDIR(outer.st_mode))
+    // The HotSync folders go by the bytes of their names, which need not be UTF-8.
+    if (::stat(pathBytes(folder).constData(), &outer) != 0 || !S_ISDIR(outer.st_mode))
         return false;
     // Up from the opened folder itself, by "..", never by its path. What cannot be
     // checked counts as inside: it is not written into.
@@ -256,7 +257,7 @@ QString ExportFolder::copyFile(const QString &name, const QString &source,
                                const std::optional<QDateTime> &modificationTime) const
 {
     // Never blocks on a fifo, and copies nothing but a plain file.
-    FileDescriptor from(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor from(::open(pathBytes(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info;
     if (from.get() < 0)
         return errorText(errno);

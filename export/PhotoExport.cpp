@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace pictarn {
 
 namespace {
@@ -21,6 +23,12 @@ namespace {
 bool isHandheldPhoto(const CachedPhoto &photo)
 {
     return photo.store() != PhotoStore::File;
+}
+
+// Handheld photos have one; a plain file has one when its camera wrote an EXIF date.
+bool hasCaptureTime(const CachedPhoto &photo)
+{
+    return isHandheldPhoto(photo) || photo.captureTime() != 0;
 }
 
 const ExportFormat &pngFormat()
@@ -62,12 +70,13 @@ ExportContents encoded(const ExportFormat &format, const CachedPhoto &photo, con
 
 std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
 {
-    if (isHandheldPhoto(photo))
+    if (hasCaptureTime(photo))
         return copyModificationDate(photo.captureTime());
-    const QFileInfo source(photo.imageFilePath());
-    if (source.exists())
-        return source.lastModified();
-    return std::nullopt;
+    // By the bytes of the name, which need not be UTF-8.
+    struct stat source;
+    if (::stat(pathBytes(photo.imageFilePath()).constData(), &source) != 0)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(source.st_mtim.tv_sec).addMSecs(source.st_mtim.tv_nsec / 1000000);
 }
 
 QString ExportFileName::fileName() const
@@ -138,26 +147,9 @@ QString writeExportContents(const ExportFolder &folder, const QString &name, con
     return folder.writeFile(name, contents.bytes, time);
 }
 
-std::optional<QByteArray> exportPhotoBytes(const ExportFormat &format, const CachedPhoto &photo)
-{
-    std::optional<QByteArray> bytes = encodeImage(format, photo.image());
-    if (bytes && isHandheldPhoto(photo) && format.isJpeg())
-        *bytes = withExifCaptureDates(*bytes, dateWithPalmSeconds(photo.captureTime()));
-    return bytes;
-}
-
-bool writeExportedPhoto(const QString &path, const QByteArray &bytes, const CachedPhoto &photo)
-{
-    if (!writeFileAtomically(path, bytes))
-        return false;
-    if (const std::optional<QDateTime> time = exportModificationTime(photo))
-        setModificationTime(path, *time);
-    return true;
-}
-
 QString dateFileStem(const CachedPhoto &photo)
 {
-    if (!isHandheldPhoto(photo))
+    if (!hasCaptureTime(photo))
         return QFileInfo(photo.imageName()).completeBaseName();
     return dateWithPalmSeconds(photo.captureTime()).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
 }

@@ -16,8 +16,8 @@ namespace pictarn {
 class ExportFolder;
 struct ExportFormat;
 
-// The modification time an exported file carries: the capture time of a handheld photo
-// (its clock reading, as local time), the file's own time for a plain image file.
+// The modification time an exported file carries: the capture time (its clock reading, as
+// local time), or for a plain image file without one the file's own time.
 std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo);
 
 // The name of a photo's file, as a stem and an extension.
@@ -54,15 +54,8 @@ ExportContents exportContents(const ExportFormat &format, const CachedPhoto &pho
 QString writeExportContents(const ExportFolder &folder, const QString &name, const ExportContents &contents,
                             const CachedPhoto &photo);
 
-// The photo in `format`; a JPEG file also carries the capture time in its EXIF dates.
-// Nothing when the image cannot be written.
-std::optional<QByteArray> exportPhotoBytes(const ExportFormat &format, const CachedPhoto &photo);
-
-// Writes an exported photo in place atomically and dates it. False when nothing was written.
-bool writeExportedPhoto(const QString &path, const QByteArray &bytes, const CachedPhoto &photo);
-
-// A file name for the photo from its capture time ("2005-05-27 00-53-20"), for handheld
-// photos; plain files keep their own name without its extension.
+// A file name for the photo from its capture time ("2005-05-27 00-53-20"); plain files
+// without one keep their own name without its extension.
 QString dateFileStem(const CachedPhoto &photo);
 
 } // namespace pictarn

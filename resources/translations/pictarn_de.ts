@@ -240,6 +240,22 @@
         <source>the folder cannot be made</source>
         <translation>der Ordner kann nicht angelegt werden</translation>
     </message>
+    <message id="ExportFailedTitle">
+        <source>Not every photo was saved</source>
+        <translation>Nicht jedes Foto wurde gespeichert</translation>
+    </message>
+    <message id="ExportFailedText">
+        <source>These photos were not saved:</source>
+        <translation>Diese Fotos wurden nicht gespeichert:</translation>
+    </message>
+    <message id="ExportFailureLine">
+        <source>“%1”: %2</source>
+        <translation>„%1“: %2</translation>
+    </message>
+    <message id="ExportFailuresMore">
+        <source>… and %1 more</source>
+        <translation>… und %1 weitere</translation>
+    </message>
     <message id="replaceYes">
         <source>Replace</source>
         <translation>Ersetzen</translation>

@@ -240,6 +240,22 @@
         <source>the folder cannot be made</source>
         <translation>the folder cannot be made</translation>
     </message>
+    <message id="ExportFailedTitle">
+        <source>Not every photo was saved</source>
+        <translation>Not every photo was saved</translation>
+    </message>
+    <message id="ExportFailedText">
+        <source>These photos were not saved:</source>
+        <translation>These photos were not saved:</translation>
+    </message>
+    <message id="ExportFailureLine">
+        <source>“%1”: %2</source>
+        <translation>“%1”: %2</translation>
+    </message>
+    <message id="ExportFailuresMore">
+        <source>… and %1 more</source>
+        <translation>… and %1 more</translation>
+    </message>
     <message id="replaceYes">
         <source>Replace</source>
         <translation>Replace</translation>

@@ -401,8 +401,8 @@ class FailedExport : public IntegrityTest, public ::testing::WithParamInterface<
 TEST_P(FailedExport, LeavesNoPartialFileAndKeepsTheOldOne)
 {
     const FailedExportCase &row = GetParam();
-    // "Big" is too large for the size limit; the plain file's window target ("....jpg.jpg")
-    // and its command-line target in a four-letter format are one name too long.
+    // "Big" is too large for the size limit; the plain file's target in a four-letter
+    // format is one name too long.
     ASSERT_TRUE(tools::writeImageLibrary(
         root.userFolder(QStringLiteral("Eve")) + QStringLiteral("/Backups"), {},
         {tools::SamplePhoto{QStringLiteral("Small"), Captured, 0, makeJpeg(16, 12)},
@@ -431,6 +431,12 @@ TEST_P(FailedExport, LeavesNoPartialFileAndKeepsTheOldOne)
             alert->defaultButton()->click();
         }
         settle();
+        // The photo that was not written is named, with the reason.
+        QMessageBox *failures = controller.saveController()->exportFailuresAlert();
+        ASSERT_TRUE(failures);
+        const QString failed = row.cause == Cause::FileSizeLimit ? QStringLiteral("Big") : LongFileName;
+        EXPECT_TRUE(failures->informativeText().startsWith(QStringLiteral("\u201c%1\u201d: ").arg(failed)))
+            << failures->informativeText().toStdString();
     } else {
         const CliRun run = runCli(root.path(),
                                   {QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Eve"), QStringLiteral("--to"),
@@ -458,9 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, FailedExport,
     ::testing::Values(
         FailedExportCase{"windowFileSizeLimit", Driver::Window, Cause::FileSizeLimit, QStringLiteral("jpg"),
-                         {QStringLiteral("Small.jpg")}, true},
-        FailedExportCase{"windowNameTooLong", Driver::Window, Cause::NameTooLong, QStringLiteral("jpg"),
-                         {QStringLiteral("Small.jpg"), QStringLiteral("Big.jpg")}, false},
+                         {QStringLiteral("Small.jpg"), LongStem + QStringLiteral(".jpg")}, true},
+        FailedExportCase{"windowNameTooLong", Driver::Window, Cause::NameTooLong, QStringLiteral("webp"),
+                         {QStringLiteral("Small.webp"), QStringLiteral("Big.webp")}, false},
         FailedExportCase{"commandLineFileSizeLimit", Driver::CommandLine, Cause::FileSizeLimit, QStringLiteral("jpg"),
                          {QStringLiteral("Small.jpg"), LongStem + QStringLiteral(".jpg")}, true},
         FailedExportCase{"commandLineNameTooLong", Driver::CommandLine, Cause::NameTooLong, QStringLiteral("webp"),

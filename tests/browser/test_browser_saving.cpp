@@ -9,6 +9,8 @@
 #include "export/ExportFormats.h"
 #include "browser/SavePanel.h"
 #include "tests/browser/ExportFixture.h"
+#include "tools/pdbwriter/PdbWriter.h"
+#include "tools/sampledata/SampleData.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,7 +35,9 @@ const ExportFormats &registry()
     return ExportFormats::system();
 }
 
+// Positions in the registry's list, and items of the pop-up, which has "Original" first.
 const int PNGIndex = registry().indexOf(QByteArrayLiteral("png"));
+const int PNGItem = PNGIndex + 1;
 
 QString rememberedFormat()
 {
@@ -161,22 +165,29 @@ TEST_F(Saving, PopUpHoldsOneEnabledItemPerExporterWithItsText)
     model->item(0)->setEnabled(false);
     prepareExportPopUpButton(registry(), &popUp);
     prepareExportPopUpButton(registry(), &popUp);
-    ASSERT_EQ(popUp.count(), registry().count());
+    ASSERT_EQ(popUp.count(), registry().count() + 1);
+    EXPECT_EQ(popUp.itemText(0), QStringLiteral("Original"));
+    EXPECT_EQ(popUp.itemData(0, Qt::ToolTipRole).toString(), qtTrId("OriginalFormatInfo"));
+    EXPECT_EQ(exportFormatAtItem(registry(), 0), &ExportFormat::original());
     for (int i = 0; i < popUp.count(); ++i) {
-        EXPECT_EQ(popUp.itemText(i), registry().at(i).name);
-        EXPECT_EQ(popUp.itemData(i, Qt::ToolTipRole).toString(), registry().at(i).info);
+        const ExportFormat &format = i == 0 ? ExportFormat::original() : registry().at(i - 1);
+        EXPECT_EQ(popUp.itemText(i), format.name);
+        EXPECT_EQ(popUp.itemData(i, Qt::ToolTipRole).toString(), format.info);
         EXPECT_TRUE(model->item(i)->isEnabled());
         EXPECT_FALSE(popUp.itemData(i).isValid());
+        EXPECT_EQ(exportFormatAtItem(registry(), i)->writerFormat, format.writerFormat);
+        EXPECT_EQ(exportFormatItem(registry(), format.writerFormat), i);
     }
+    EXPECT_FALSE(exportFormatAtItem(registry(), popUp.count()));
+    EXPECT_FALSE(exportFormatAtItem(registry(), -1));
 }
 
-TEST_F(Saving, FirstSaveChoosesAndRemembersJPEGBeforeThePanelIsConfirmed)
+TEST_F(Saving, FirstSaveChoosesAndRemembersOriginalBeforeThePanelIsConfirmed)
 {
     open({QStringLiteral("Sunset"), QStringLiteral("Dog")}, {1});
     controller.saveController()->exportSelection();
-    const int jpeg = registry().jpegIndex();
-    EXPECT_EQ(rememberedFormat(), QStringLiteral("jpeg"));
-    EXPECT_EQ(controller.saveController()->fileFormatPop()->currentIndex(), jpeg);
+    EXPECT_EQ(rememberedFormat(), QStringLiteral("original"));
+    EXPECT_EQ(controller.saveController()->fileFormatPop()->currentIndex(), 0);
     SavePanel *panel = controller.saveController()->currentSavePanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->kind(), SavePanel::SaveFile);
@@ -191,16 +202,16 @@ TEST_F(Saving, FirstSaveChoosesAndRemembersJPEGBeforeThePanelIsConfirmed)
     settle();
     EXPECT_FALSE(controller.saveController()->currentSavePanel());
     // The pop-up outlives the panel.
-    EXPECT_EQ(controller.saveController()->fileFormatPop()->count(), registry().count());
+    EXPECT_EQ(controller.saveController()->fileFormatPop()->count(), registry().count() + 1);
 }
 
-TEST_F(Saving, AFormatNoLongerWritableShowsJPEGAndStaysRemembered)
+TEST_F(Saving, AFormatNoLongerWritableShowsOriginalAndStaysRemembered)
 {
     open({QStringLiteral("a")}, {});
     UserDefaults::setValue(UserDefaults::ExportFormat, QStringLiteral("no-such-writer"));
     controller.saveController()->exportSelection(); // nothing selected: no panel
     EXPECT_FALSE(controller.saveController()->currentSavePanel());
-    EXPECT_EQ(controller.saveController()->fileFormatPop()->currentIndex(), registry().jpegIndex());
+    EXPECT_EQ(controller.saveController()->fileFormatPop()->currentIndex(), 0);
     EXPECT_EQ(rememberedFormat(), QStringLiteral("no-such-writer"));
 }
 
@@ -215,12 +226,13 @@ TEST_F(Saving, ARememberedPositionBecomesTheNameOfItsFormatOnce)
         int shown;     // pop-up index
     };
     const std::vector<Case> cases = {
-        {PNGIndex, QStringLiteral("png"), PNGIndex},
-        // No format chosen yet, or one outside the list: JPEG, remembered at once.
-        {-1, QStringLiteral("jpeg"), registry().jpegIndex()},
-        {registry().count(), QStringLiteral("jpeg"), registry().jpegIndex()},
-        {999, QStringLiteral("jpeg"), registry().jpegIndex()},
-        {-7, QStringLiteral("jpeg"), registry().jpegIndex()},
+        // The old list had no "Original": a position names a format of the registry.
+        {PNGIndex, QStringLiteral("png"), PNGItem},
+        // No format chosen yet, or one outside the list: Original, remembered at once.
+        {-1, QStringLiteral("original"), 0},
+        {registry().count(), QStringLiteral("original"), 0},
+        {999, QStringLiteral("original"), 0},
+        {-7, QStringLiteral("original"), 0},
     };
     for (const Case &c : cases) {
         UserDefaults::setValue(UserDefaults::ExportFormat, c.position);
@@ -237,8 +249,8 @@ TEST_F(Saving, ChangingTheFormatIsRememberedEvenWhenThePanelIsCancelled)
     controller.saveController()->exportSelection();
     SavePanel *panel = controller.saveController()->currentSavePanel();
     ASSERT_TRUE(panel);
-    controller.saveController()->fileFormatPop()->setCurrentIndex(PNGIndex);
-    emit controller.saveController()->fileFormatPop()->activated(PNGIndex);
+    controller.saveController()->fileFormatPop()->setCurrentIndex(PNGItem);
+    emit controller.saveController()->fileFormatPop()->activated(PNGItem);
     EXPECT_EQ(rememberedFormat(), QStringLiteral("png"));
     EXPECT_EQ(panel->requiredFileType(), QStringLiteral("png"));
     EXPECT_EQ(QFileInfo(panel->chosenPath()).fileName(), QStringLiteral("Sunset.png"));
@@ -251,6 +263,7 @@ TEST_F(Saving, ChangingTheFormatIsRememberedEvenWhenThePanelIsCancelled)
 TEST_F(Saving, OnePhotoIsEncodedAgainAndWrittenUnderTheRequiredExtension)
 {
     open({QStringLiteral("Sunset"), QStringLiteral("Dog")}, {0});
+    UserDefaults::setExportFormat(QByteArrayLiteral("jpeg"));
     const CachedPhotoPtr photo = controller.model()->photoAt(0);
     struct Case {
         QString typed;
@@ -272,11 +285,29 @@ TEST_F(Saving, OnePhotoIsEncodedAgainAndWrittenUnderTheRequiredExtension)
         // Decoded and encoded again at the highest quality, not copied.
         EXPECT_NE(bytes, photo->jpegData().value());
         // ... and dated: the capture time in EXIF and as the file's modification time.
-        EXPECT_EQ(bytes, exportPhotoBytes(registry().at(registry().jpegIndex()), *photo).value());
+        EXPECT_EQ(bytes, exportContents(registry().at(registry().jpegIndex()), *photo).bytes);
         EXPECT_EQ(readExifDates(bytes).dateTimeOriginal, exifDateText(dateWithPalmSeconds(photo->captureTime())));
         EXPECT_EQ(QFileInfo(target(c.written)).lastModified(), exportModificationTime(*photo).value());
     }
     EXPECT_EQ(entriesOf(out.path()).size(), 3);
+}
+
+TEST_F(Saving, InOriginalOnePhotoKeepsItsJpegDataAndGainsItsDates)
+{
+    open({QStringLiteral("Sunset"), QStringLiteral("Dog")}, {0});
+    const CachedPhotoPtr photo = controller.model()->photoAt(0);
+    controller.saveController()->exportSelection();
+    ASSERT_TRUE(confirmPanel(target(QStringLiteral("kept"))));
+    settle();
+    const QByteArray bytes = readFile(target(QStringLiteral("kept.jpg")));
+    EXPECT_EQ(bytes, exportContents(ExportFormat::original(), *photo).bytes);
+    // From its first table on, the stream is untouched; only an EXIF segment came in.
+    const QByteArray stream = photo->jpegData().value();
+    EXPECT_TRUE(bytes.endsWith(stream.mid(stream.indexOf(QByteArray("\xFF\xDB", 2)))));
+    EXPECT_LE(bytes.size(), stream.size() + 2048);
+    EXPECT_EQ(readExifDates(bytes).dateTimeOriginal, exifDateText(dateWithPalmSeconds(photo->captureTime())));
+    EXPECT_EQ(QFileInfo(target(QStringLiteral("kept.jpg"))).lastModified(), exportModificationTime(*photo).value());
+    EXPECT_FALSE(controller.saveController()->exportFailuresAlert());
 }
 
 TEST_F(Saving, ATypedFolderIsOpenedNotSavedTo)
@@ -415,7 +446,7 @@ TEST_F(Saving, OneAlertForAllExistingFilesAndItsTwoAnswers)
     }
 }
 
-TEST_F(Saving, AFolderNamedLikeATargetStopsTheWholeExportSilently)
+TEST_F(Saving, AFolderNamedLikeATargetStopsTheWholeExportAndIsNamed)
 {
     open({QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2")}, {0, 1, 2});
     UserDefaults::setExportFormat(QByteArrayLiteral("jpeg"));
@@ -428,18 +459,58 @@ TEST_F(Saving, AFolderNamedLikeATargetStopsTheWholeExportSilently)
     EXPECT_EQ(entriesOf(out.path()), (QStringList{QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg")}));
     EXPECT_TRUE(QDir(out.path() + QStringLiteral("/p1.jpg")).isEmpty());
     EXPECT_TRUE(controller.reports.empty());
+    QMessageBox *failures = controller.saveController()->exportFailuresAlert();
+    ASSERT_TRUE(failures);
+    EXPECT_EQ(failures->windowModality(), Qt::WindowModal);
+    QStringList named = failures->informativeText().split(QLatin1Char('\n'));
+    named.sort();
+    EXPECT_EQ(named, (QStringList{qtTrId("ExportFailureLine").arg(QStringLiteral("p1"), qtTrId("ExportFolderInTheWay")),
+                                  qtTrId("ExportFailureLine").arg(QStringLiteral("p2"), qtTrId("ExportFolderInTheWay"))}));
 }
 
-TEST_F(Saving, TwoPhotosWithTheSameNameWriteOneFileHoldingTheLater)
+TEST_F(Saving, TwoPhotosWithTheSameNameWriteTwoFiles)
 {
     open({QStringLiteral("twin"), QStringLiteral("twin")}, {0, 1});
     UserDefaults::setExportFormat(QByteArrayLiteral("png"));
     controller.saveController()->exportSelection();
     ASSERT_TRUE(confirmPanel(out.path()));
     EXPECT_FALSE(alert());
-    EXPECT_EQ(entriesOf(out.path()), QStringList{QStringLiteral("twin.png")});
-    EXPECT_EQ(decode(readFile(target(QStringLiteral("twin.png")))).size(), controller.model()->photoAt(1)->imageSize());
+    EXPECT_EQ(entriesOf(out.path()), (QStringList{QStringLiteral("twin (2).png"), QStringLiteral("twin.png")}));
+    EXPECT_EQ(decode(readFile(target(QStringLiteral("twin.png")))).size(), controller.model()->photoAt(0)->imageSize());
+    EXPECT_EQ(decode(readFile(target(QStringLiteral("twin (2).png")))).size(), controller.model()->photoAt(1)->imageSize());
     EXPECT_NE(controller.model()->photoAt(0)->imageSize(), controller.model()->photoAt(1)->imageSize());
+}
+
+TEST_F(Saving, PhotosThatGiveNoFileAreNamedInAnAlert)
+{
+    // A Photos database photo whose image file holds no stream has no image.
+    ASSERT_TRUE(tools::writePhotosDatabase(root.userFolder(QStringLiteral("Ben")) + QStringLiteral("/Photos"), false,
+        {QStringLiteral("Unfiled")}, {{QStringLiteral("Lost.jpg"), 3000000000u, 0, makeJpeg(20, 20)}}));
+    ASSERT_TRUE(tools::PdbWriter().writeFile(root.userFolder(QStringLiteral("Ben")) + QStringLiteral("/Photos/Lost.PDB")));
+    open({QStringLiteral("p0"), QStringLiteral("p1")}, {});
+    const int lost = rowNamed(QStringLiteral("Lost"));
+    ASSERT_GE(lost, 0);
+    selectRows(controller, {lost, rowNamed(QStringLiteral("p0"))});
+    controller.saveController()->exportSelection();
+    ASSERT_TRUE(confirmPanel(out.path()));
+    settle();
+    EXPECT_EQ(entriesOf(out.path()), QStringList{QStringLiteral("p0.jpg")});
+    QMessageBox *failures = controller.saveController()->exportFailuresAlert();
+    ASSERT_TRUE(failures);
+    EXPECT_EQ(failures->text(), qtTrId("ExportFailedText"));
+    EXPECT_EQ(failures->informativeText(), qtTrId("ExportFailureLine").arg(QStringLiteral("Lost"), qtTrId("ExportNoImage")));
+    failures->close();
+    settle();
+
+    // Saved alone, the same.
+    selectRows(controller, {lost});
+    controller.saveController()->exportSelection();
+    ASSERT_TRUE(confirmPanel(target(QStringLiteral("Lost"))));
+    settle();
+    EXPECT_EQ(entriesOf(out.path()), QStringList{QStringLiteral("p0.jpg")});
+    ASSERT_TRUE(controller.saveController()->exportFailuresAlert());
+    EXPECT_EQ(controller.saveController()->exportFailuresAlert()->informativeText(),
+              qtTrId("ExportFailureLine").arg(QStringLiteral("Lost"), qtTrId("ExportNoImage")));
 }
 
 TEST_F(Saving, NamesNeverLeadOutOfTheChosenFolder)

@@ -250,6 +250,28 @@ TEST_F(CacheNames, FoldersAndStoresThatCannotBeReadAreCountedAndReported)
     EXPECT_EQ(unreadable.size(), 2) << unreadable.join(QLatin1Char('\n')).toStdString();
 }
 
+// The Photos folder is walked for plain files and looked through for lost image files: one
+// folder that cannot be listed is still one unreadable item.
+TEST_F(CacheNames, APhotosFolderThatCannotBeReadIsReportedOnce)
+{
+    if (runsAsRoot())
+        GTEST_SKIP() << "permissions do not stop root";
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    root.writeFile(QStringLiteral("u/Photos/Good.jpg"), makeJpeg(16, 12));
+    const QString photos = user + QStringLiteral("/Photos");
+    ::chmod(QFile::encodeName(photos).constData(), 0);
+    const Built built = build(user);
+    QStringList unreadable;
+    const quint32 counted = countPhotosInUserFolder(user, &unreadable);
+    ::chmod(QFile::encodeName(photos).constData(), 0755);
+    EXPECT_TRUE(built.photos.empty());
+    EXPECT_EQ(built.invalid, 1);
+    EXPECT_EQ(built.unreadable, QStringList{QStringLiteral("Folder \"%1\": cannot be read").arg(photos)});
+    EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(unreadable, built.unreadable);
+}
+
 TEST_F(CacheNames, AUserFolderThatCannotBeReadIsReported)
 {
     if (runsAsRoot())

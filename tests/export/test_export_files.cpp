@@ -2,7 +2,9 @@
 
 #include "tests/testutils/ScopedEnv.h"
 #include "export/ExportFiles.h"
+#include "export/ExportFolder.h"
 #include "export/PhotoCopies.h"
+#include "records/PathUtils.h"
 #include "export/TemporaryFolder.h"
 #include "records/PalmText.h"
 #include "tests/testutils/testutils.h"
@@ -108,7 +110,8 @@ TEST_F(ExportFiles, TargetPathsStayInTheirFolder)
         {QStringLiteral("/etc/passwd"), QStringLiteral("/out/_etc_passwd.png")},
     };
     for (const auto &[name, expected] : cases)
-        EXPECT_EQ(exportTargetPath(QStringLiteral("/out"), name, QStringLiteral("png")), expected) << name.toStdString();
+        EXPECT_EQ(childPath(QStringLiteral("/out"), safePathComponent(name) + QStringLiteral(".png")), expected)
+            << name.toStdString();
 }
 
 TEST_F(ExportFiles, EntryKindsDoNotFollowTheLinkItself)
@@ -133,14 +136,16 @@ TEST_F(ExportFiles, AtomicWriteReplacesFilesAndLinksButNeverWritesThroughALink)
     writeBytes(victim, "keep me");
     const QString target = in(QStringLiteral("target.jpg"));
     QFile::link(victim, target);
-    EXPECT_TRUE(writeFileAtomically(target, "new"));
+    const std::unique_ptr<ExportFolder> folder = ExportFolder::open(work.path());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->writeFile(QStringLiteral("target.jpg"), "new"), QString());
     EXPECT_FALSE(QFileInfo(target).isSymLink());
     EXPECT_EQ(readAll(target), QByteArray("new"));
     EXPECT_EQ(readAll(victim), QByteArray("keep me"));
 
-    EXPECT_TRUE(writeFileAtomically(target, "newer"));
+    EXPECT_EQ(folder->writeFile(QStringLiteral("target.jpg"), "newer"), QString());
     EXPECT_EQ(readAll(target), QByteArray("newer"));
-    EXPECT_FALSE(writeFileAtomically(in(QStringLiteral("no/such/folder.jpg")), "x"));
+    EXPECT_FALSE(folder->writeFile(QStringLiteral("no/such/folder.jpg"), "x").isEmpty());
     EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("target.jpg"), QStringLiteral("victim")}));
 }

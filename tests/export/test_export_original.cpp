@@ -13,6 +13,7 @@
 #include "tools/sampledata/SampleData.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 
@@ -100,6 +101,9 @@ protected:
         ASSERT_TRUE(tools::writeImageLibrary(user + QStringLiteral("/Backups"), {QStringLiteral("Unfiled")},
             {{QStringLiteral("Tiny"), time, 0, tools::rawBitmapStream(tools::samplePicture(160, 120, 2))}}));
         root.writeFile(QStringLiteral("Ann/Photos/Card/IMG_0001.JPG"), plainBytes);
+        // A camera's file with its own EXIF date.
+        root.writeFile(QStringLiteral("Ann/Photos/Card/DSC_0002.JPG"),
+                       withExifCaptureDates(makeJpeg(40, 30), QDateTime(QDate(2006, 8, 19), QTime(16, 45), Qt::UTC)));
         cache.clear();
         cache.cachePhotosInUserFolder(user);
         ASSERT_TRUE(cache.cachedPhotos());
@@ -181,11 +185,26 @@ TEST_F(OriginalExport, FileNamesKeepOneExtension)
         {"IMG_0001.JPG", "", true, "IMG_0001.JPG"},
         {"Beach", "png", false, "Beach.png"},
         {"Beach", "", true, "2005-05-27 00-53-20.jpg"},
+        {"DSC_0002.JPG", "", true, "2006-08-19 16-45-00.JPG"},
+        {"DSC_0002.JPG", "png", true, "2006-08-19 16-45-00.png"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(exportFileName(format(c.format), photo(QString::fromLatin1(c.photo)), c.dateNames).fileName(),
                   QString::fromLatin1(c.fileName))
             << c.photo << " " << c.format;
+}
+
+TEST_F(OriginalExport, FilesAreDatedWithTheCaptureTimeWhereThereIsOne)
+{
+    // The clock reading as local time (give or take the daylight-saving hour of today).
+    const auto near = [](const std::optional<QDateTime> &time, const QDateTime &clock) {
+        return time && std::abs(time->secsTo(QDateTime(clock.date(), clock.time(), Qt::LocalTime))) <= 3600;
+    };
+    EXPECT_TRUE(near(exportModificationTime(photo(QStringLiteral("DSC_0002.JPG"))), QDateTime(QDate(2006, 8, 19), QTime(16, 45))));
+    EXPECT_TRUE(near(exportModificationTime(photo(QStringLiteral("Beach"))), Captured));
+    // Without one, a plain file keeps its own time.
+    EXPECT_EQ(exportModificationTime(photo(QStringLiteral("IMG_0001.JPG"))),
+              QFileInfo(user + QStringLiteral("/Photos/Card/IMG_0001.JPG")).lastModified());
 }
 
 TEST(ExportFileNames, RepeatedNamesAreNumberedIgnoringCase)
