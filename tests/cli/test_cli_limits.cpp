@@ -132,8 +132,9 @@ TEST(CliLimits, ALargeUserWithHostileFilesUnderA512MBAddressSpace)
     const QString unreadable = run.errors.section(QStringLiteral("unreadable photos: "), 1).section(QLatin1Char('\n'), 0, 0);
     EXPECT_EQ(listed + unreadable.toInt(), count + 18) << qPrintable(run.errors.right(2000));
     std::printf("%lld photos listed, %d unreadable\n", qlonglong(listed), unreadable.toInt());
-    if (count <= 1000)
+    if (count <= 1000) {
         EXPECT_EQ(listed, count) << qPrintable(run.errors.right(2000));
+    }
     EXPECT_TRUE(run.errors.contains(QStringLiteral("bomb0.jpg' not decoded: decoding needs"))) << qPrintable(run.errors.right(2000));
 }
 
