@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <QApplication>
 
@@ -50,26 +51,31 @@ BrowserDocument *AppController::newDocument()
     return document;
 }
 
-BrowserDocument *AppController::openFolder(const QString &folder)
+BrowserDocument *AppController::openFolder(const QString &folder, BrowserDocument *from)
 {
     if (!QFileInfo(folder).isDir())
         return nullptr;
     RecentFolders::add(folder);
     auto *document = new BrowserDocument(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     adopt(document);
+    // A window without users was only a way here: the new one takes its place.
+    if (from && from != document && from->window() && !from->window()->hasUsers())
+        from->window()->close();
     return document;
 }
 
-void AppController::chooseFolder()
+void AppController::chooseFolder(BrowserDocument *from)
 {
-    const BrowserDocument *front = frontDocument();
+    // The dialog runs an event loop of its own, in which the window may go.
+    const QPointer<BrowserDocument> source = from;
+    const BrowserDocument *front = from ? from : frontDocument();
     QWidget *parent = front ? front->window() : nullptr;
     const QStringList recent = RecentFolders::list();
     const QString start = recent.isEmpty() ? QDir::homePath() : recent.first();
     //: Title of the dialog that opens another HotSync folder
     const QString folder = QFileDialog::getExistingDirectory(parent, qtTrId("OpenHotSyncFolderTitle"), start);
     if (!folder.isEmpty())
-        openFolder(folder);
+        openFolder(folder, source);
 }
 
 void AppController::adopt(BrowserDocument *document)
@@ -80,10 +86,12 @@ void AppController::adopt(BrowserDocument *document)
     BrowserWindow *window = document->window();
     connect(window, &BrowserWindow::newWindowRequested, this, &AppController::newDocument);
     connect(window, &BrowserWindow::saveSelectionRequested, this, &AppController::saveSelection);
-    connect(window, &BrowserWindow::openFolderRequested, this, &AppController::chooseFolder);
-    connect(window, &BrowserWindow::openRecentFolderRequested, this, &AppController::openFolder);
+    connect(window, &BrowserWindow::openFolderRequested, this, [this, document] { chooseFolder(document); });
+    connect(window, &BrowserWindow::openRecentFolderRequested, this,
+            [this, document](const QString &folder) { openFolder(folder, document); });
     // A folder dropped onto the window opens as File > Open HotSync Folder opens it.
-    connect(new FolderDrop(window), &FolderDrop::folderDropped, this, &AppController::openFolder);
+    connect(new FolderDrop(window), &FolderDrop::folderDropped, this,
+            [this, document](const QString &folder) { openFolder(folder, document); });
 }
 
 BrowserDocument *AppController::frontDocument() const

@@ -24,9 +24,10 @@ public:
 
     BrowserDocument *newDocument();
     // A document over another HotSync folder: a users root or a single user's folder.
-    BrowserDocument *openFolder(const QString &folder);
-    // Asks for a folder and opens it.
-    void chooseFolder();
+    // Asked from the window of `from` and that window found no users, the new one replaces it.
+    BrowserDocument *openFolder(const QString &folder, BrowserDocument *from = nullptr);
+    // Asks for a folder and opens it, over the window of `from` (else the front one).
+    void chooseFolder(BrowserDocument *from = nullptr);
     const std::vector<BrowserDocument *> &documents() const { return m_documents; }
     // The document whose window was active last.
     BrowserDocument *frontDocument() const;

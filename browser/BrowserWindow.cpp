@@ -21,6 +21,9 @@
 
 #include "ui_BrowserWindow.h"
 
+#include <QVBoxLayout>
+#include <QPushButton>
+#include <QDir>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -83,9 +86,10 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_loadingPanel = new ProgressSheet(this);
     rebuildImportableImageTypes();
     setUpTable();
-    m_save = new SaveController(this, *m_selection, *this, [this] { return userFolder(); }, this);
+    m_save = new SaveController(this, *m_selection, *this, *m_loadingPanel, [this] { return userFolder(); }, this);
     m_transfer = new TransferController(*m_selection, [this] { return currentUserID(); }, this);
     m_ui->photoPreview->setTransferController(m_transfer);
+    connect(m_transfer, &TransferController::noImageViewer, this, &BrowserWindow::showNoImageViewerAlert);
     m_ui->photosList->setTableDelegate(this);
     buildMenus();
 
@@ -248,7 +252,34 @@ void BrowserWindow::windowDidLoad()
         users->setEnabled(false);
         m_ui->categoryList->clear();
         m_ui->categoryList->setEnabled(false);
+        showNoUsersPanel();
     }
+}
+
+void BrowserWindow::showNoUsersPanel()
+{
+    // What happened and what to do, in place of the empty list and preview.
+    m_noUsersPanel = new QWidget(centralWidget());
+    m_noUsersPanel->setObjectName(QStringLiteral("noUsersPanel"));
+    auto *layout = new QVBoxLayout(m_noUsersPanel);
+    layout->addStretch(1);
+    //: The window without users: %1 the folder looked in
+    auto *text = new QLabel(qtTrId("NoUsersText").arg(QDir::toNativeSeparators(directory().usersRoot())), m_noUsersPanel);
+    text->setObjectName(QStringLiteral("noUsersText"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+    auto *open = new QPushButton(qtTrId("OpenHotSyncFolder"), m_noUsersPanel);
+    open->setObjectName(QStringLiteral("openHotSyncFolderButton"));
+    connect(open, &QPushButton::clicked, this, &BrowserWindow::openFolderRequested);
+    layout->addSpacing(text->fontMetrics().height() / 2);
+    layout->addWidget(open, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    m_ui->splitView->hide();
+    m_ui->mainLayout->insertWidget(m_ui->mainLayout->indexOf(m_ui->splitView), m_noUsersPanel, 1);
+    m_noUsersPanel->show();
+    open->setFocus();
 }
 
 void BrowserWindow::updateUsersMenu()
@@ -406,6 +437,18 @@ void BrowserWindow::showInvalidPhotosAlert(int invalid, const QStringList &unrea
     alert->open();
 }
 
+void BrowserWindow::showNoImageViewerAlert()
+{
+    //: Open in Image Viewer found no program for images
+    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("NoImageViewerTitle"), qtTrId("NoImageViewerText"),
+                                  QMessageBox::Ok, this);
+    alert->setObjectName(QStringLiteral("noImageViewerAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_noImageViewerAlert = alert;
+    alert->open();
+}
+
 void BrowserWindow::changeSortOrder(int sortKey)
 {
     if (sortKey == UserDefaults::integerForKey(UserDefaults::PhotoSortOrder))
@@ -482,8 +525,9 @@ QMenu *BrowserWindow::contextualMenuForTableColumn(PhotosTableView *, int, int, 
 
 void BrowserWindow::reloadTable(const std::function<void()> &reload)
 {
-    // A reload keeps the selected row positions that still exist, as the rows are re-read.
-    m_selection->reloadKeepingRows(reload);
+    // The selection stays on its photos where they are still shown, so that the highlight
+    // and the preview never disagree.
+    m_selection->reloadKeepingPhotos(reload);
 }
 
 void BrowserWindow::updateInfoLabel()
@@ -492,14 +536,20 @@ void BrowserWindow::updateInfoLabel()
     quint32 listTotal = 0, selectedTotal = 0;
     for (const CachedPhotoPtr &photo : shown)
         listTotal += photo->jpegSize();
-    const std::vector<CachedPhotoPtr> selected = m_selection->selectedPhotos();
-    for (const CachedPhotoPtr &photo : selected)
-        selectedTotal += photo->jpegSize();
-    const QString size = sizeText(!selected.empty() ? selectedTotal : listTotal);
+    // By row, without taking a reference to every selected photo: Select All on a long
+    // list comes here twice.
+    int selected = 0;
+    for (const int row : m_selection->selectedRows()) {
+        if (row < int(shown.size())) {
+            ++selected;
+            selectedTotal += shown[size_t(row)]->jpegSize();
+        }
+    }
+    const QString size = sizeText(selected != 0 ? selectedTotal : listTotal);
     QString backup;
     if (const std::optional<QString> folder = userFolder())
         backup = backupText(*folder);
-    m_ui->numPhotosLabel->setText(infoLabelText(int(shown.size()), int(selected.size()), size, backup));
+    m_ui->numPhotosLabel->setText(infoLabelText(int(shown.size()), selected, size, backup));
 }
 
 void BrowserWindow::updatePreview()

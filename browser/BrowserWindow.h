@@ -110,6 +110,10 @@ public:
     QSplitter *splitView() const;
     ProgressSheet *loadingPanel() const { return m_loadingPanel; }
     QMessageBox *invalidPhotosAlert() const { return m_invalidPhotosAlert; }
+    QMessageBox *noImageViewerAlert() const { return m_noImageViewerAlert; }
+    // Shown in place of the list and the preview when the window found no users.
+    QWidget *noUsersPanel() const { return m_noUsersPanel; }
+    bool hasUsers() const { return !m_hotsyncUsers.isEmpty(); }
     QAction *saveSelectionAction() const { return m_saveSelectionAction; }
     QAction *printAction() const { return m_printAction; }
     QAction *copyAction() const { return m_copyAction; }
@@ -141,6 +145,8 @@ private:
     void updateInfoLabel();
     void updatePreview();
     void showInvalidPhotosAlert(int invalid, const QStringList &unreadable = {});
+    void showNoImageViewerAlert();
+    void showNoUsersPanel();
     std::optional<QString> userFolder() const;
 
     std::shared_ptr<const UserDirectory> m_users;
@@ -151,6 +157,8 @@ private:
     TransferController *m_transfer = nullptr;
     ProgressSheet *m_loadingPanel = nullptr;
     QPointer<QMessageBox> m_invalidPhotosAlert;
+    QPointer<QMessageBox> m_noImageViewerAlert;
+    QWidget *m_noUsersPanel = nullptr;
     QAction *m_saveSelectionAction = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_copyAction = nullptr;

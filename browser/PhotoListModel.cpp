@@ -4,6 +4,9 @@
 
 #include "presentation/PhotoRoles.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace pictarn {
 
 PhotoListModel::PhotoListModel(QObject *parent)
@@ -27,10 +30,27 @@ void PhotoListModel::setSortOrder(SortKey key, Qt::SortOrder direction)
 {
     m_order.key = key;
     m_order.direction = direction;
-    // The shown rows are sorted as they stand, as the list was sorted before.
+    // The shown rows are sorted as they stand, as the list was sorted before. Persistent
+    // indexes, the selection's and the current one, move with their photos.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<const CachedPhoto *> held;
+    held.reserve(size_t(persistent.size()));
+    for (const QModelIndex &index : persistent)
+        held.push_back(photoAt(index.row()).get());
     sortPhotos(m_shown, key, direction);
-    if (!m_shown.empty())
-        emit dataChanged(index(0, 0), index(int(m_shown.size()) - 1, 0));
+    std::unordered_map<const CachedPhoto *, int> rows;
+    rows.reserve(m_shown.size());
+    for (int row = 0; row < int(m_shown.size()); ++row)
+        rows.emplace(m_shown[size_t(row)].get(), row);
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const auto found = rows.find(held[size_t(i)]);
+        moved.append(found == rows.end() ? QModelIndex() : index(found->second, persistent[i].column()));
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void PhotoListModel::rebuild()

@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace pictarn {
 
@@ -57,19 +58,33 @@ CachedPhotoPtr PhotoSelection::currentPhoto() const
     return m_model->photoAt(currentRow());
 }
 
-void PhotoSelection::reloadKeepingRows(const std::function<void()> &reload)
+void PhotoSelection::reloadKeepingPhotos(const std::function<void()> &reload)
 {
-    const QList<int> rows = selectedRows();
-    const int current = m_selection->currentIndex().row();
+    std::unordered_set<const CachedPhoto *> selected;
+    for (const CachedPhotoPtr &photo : selectedPhotos())
+        selected.insert(photo.get());
+    const CachedPhotoPtr current = m_model->photoAt(m_selection->currentIndex().row());
     m_reloading = true;
     reload();
-    const int count = m_model->rowCount();
+    // One range for every run of selected rows.
     QItemSelection selection;
-    for (const int row : rows)
-        if (row < count)
-            selection.select(m_model->index(row, 0), m_model->index(row, 0));
-    if (current >= 0 && current < count)
-        m_selection->setCurrentIndex(m_model->index(current, 0), QItemSelectionModel::NoUpdate);
+    int currentRow = -1;
+    int runStart = -1;
+    const int count = m_model->rowCount();
+    for (int row = 0; row <= count; ++row) {
+        const CachedPhotoPtr photo = row < count ? m_model->photoAt(row) : CachedPhotoPtr();
+        const bool isSelected = photo && selected.count(photo.get()) != 0;
+        if (isSelected && runStart < 0)
+            runStart = row;
+        if (!isSelected && runStart >= 0) {
+            selection.select(m_model->index(runStart, 0), m_model->index(row - 1, 0));
+            runStart = -1;
+        }
+        if (photo && photo == current)
+            currentRow = row;
+    }
+    if (currentRow >= 0)
+        m_selection->setCurrentIndex(m_model->index(currentRow, 0), QItemSelectionModel::NoUpdate);
     m_selection->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_reloading = false;
 }

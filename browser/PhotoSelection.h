@@ -33,9 +33,10 @@ public:
     // The photo of the current row, or an empty pointer.
     CachedPhotoPtr currentPhoto() const;
 
-    // Runs `reload`, which builds the rows anew, and selects again the rows that still exist,
-    // the current one too, without reporting a change.
-    void reloadKeepingRows(const std::function<void()> &reload);
+    // Runs `reload`, which builds the rows anew, and selects again the photos that are still
+    // shown, wherever their rows are now, the current one too, without reporting a change.
+    // The highlight and the preview so stay on the same photos.
+    void reloadKeepingPhotos(const std::function<void()> &reload);
 
     // Reports a change, as the table does after keys and Select All.
     void report();

@@ -59,12 +59,30 @@ void PhotosTableView::selectAll()
 void PhotosTableView::keyPressEvent(QKeyEvent *event)
 {
     // The base view would copy the row's text; Copy belongs to the window's command.
-    if (event->matches(QKeySequence::Copy))
+    if (event->matches(QKeySequence::Copy)) {
         event->ignore();
-    else
+    } else if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && (event->modifiers() & Qt::ControlModifier)) {
+        // Ctrl+Home and Ctrl+End select, as Home and End do; the base view would only move
+        // the focus frame.
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ControlModifier, event->text(),
+                        event->isAutoRepeat(), ushort(event->count()));
+        QTableView::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+    } else {
         QTableView::keyPressEvent(event);
+    }
     if (m_delegate)
         m_delegate->tableViewSelectionChanged();
+}
+
+QModelIndex PhotosTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The list has one column: Home and End go to the first and last row, as in other
+    // list views (the base view would go to the first or last column of the row).
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    if ((action == MoveHome || action == MoveEnd) && rows > 0 && !isRowHidden(action == MoveHome ? 0 : rows - 1))
+        return model()->index(action == MoveHome ? 0 : rows - 1, std::max(currentIndex().column(), 0), rootIndex());
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void PhotosTableView::mousePressEvent(QMouseEvent *event)

@@ -2,7 +2,10 @@
 
 #include "browser/PrintHelper.h"
 
+#include "browser/PrintLayout.h"
+
 #include <QImage>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -37,9 +40,12 @@ bool PrintHelper::print(const QImage &image, bool showPanels, QWidget *parent)
 
 QRectF PrintHelper::printRect(const QImage &image, const QPrinter &printer)
 {
-    // One point is 1/72 inch; the photo's size in points is its size in pixels.
+    // One point is 1/72 inch; the photo's size in points is its size in pixels. The painter's
+    // origin is the printable area's top left corner.
     const qreal scale = printer.resolution() / 72.0;
-    return QRectF(0, 0, image.width() / image.devicePixelRatio() * scale, image.height() / image.devicePixelRatio() * scale);
+    const QSizeF size(image.width() / image.devicePixelRatio() * scale, image.height() / image.devicePixelRatio() * scale);
+    const QRectF printable = printer.pageLayout().paintRectPixels(printer.resolution());
+    return fitToPrintableArea(size, QRectF(QPointF(0, 0), printable.size()));
 }
 
 bool PrintHelper::printImage(const QImage &image, QPrinter &printer)

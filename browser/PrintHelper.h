@@ -21,12 +21,13 @@ public:
 
     // The page setup dialog over this helper's printer.
     void runPageLayout(QWidget *parent);
-    // Prints `image` at its own size, unscaled and unframed, after the print dialog when
-    // `showPanels`. False when there is nothing to print or nothing was printed.
+    // Prints `image` unframed, at its own size when it fits the printable area and scaled
+    // down to fit (centred) when not, after the print dialog when `showPanels`. False when
+    // there is nothing to print or nothing was printed.
     bool print(const QImage &image, bool showPanels, QWidget *parent);
     QPrinter *printer() const { return m_printer.get(); }
 
-    // Draws the image at its own size in points at the top left of the printer's page.
+    // Draws the image where printRect() places it on the printer's page.
     static bool printImage(const QImage &image, QPrinter &printer);
     static QRectF printRect(const QImage &image, const QPrinter &printer);
 

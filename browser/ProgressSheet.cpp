@@ -2,9 +2,12 @@
 
 #include "browser/ProgressSheet.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace pictarn {
@@ -13,16 +16,56 @@ ProgressSheet::ProgressSheet(QWidget *window)
     : QDialog(window, Qt::Sheet)
     , m_label(new QLabel(this))
     , m_bar(new QProgressBar(this))
+    , m_cancel(nullptr)
 {
     setWindowModality(Qt::WindowModal);
     setObjectName(QStringLiteral("loadingPanel"));
     m_label->setObjectName(QStringLiteral("loadingLabel"));
     m_bar->setObjectName(QStringLiteral("loadingProgress"));
     m_bar->setTextVisible(false);
+    // Qt's own Cancel, in the user's language.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    m_cancel = buttons->button(QDialogButtonBox::Cancel);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &ProgressSheet::cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
+    layout->addWidget(buttons);
     setMinimumWidth(320);
+}
+
+void ProgressSheet::setCancellable(bool cancellable)
+{
+    m_cancellable = cancellable;
+    m_cancelled = false;
+    m_cancel->setVisible(cancellable);
+    m_cancel->setEnabled(cancellable);
+    // While the Cancel button can be pressed the work lets user input through, so no other
+    // window may take any meanwhile.
+    if (!isVisible())
+        setWindowModality(cancellable ? Qt::ApplicationModal : Qt::WindowModal);
+}
+
+void ProgressSheet::cancel()
+{
+    if (!m_cancellable || m_cancelled)
+        return;
+    m_cancelled = true;
+    m_cancel->setEnabled(false);
+}
+
+void ProgressSheet::reject()
+{
+    // The sheet goes when its work ends, never on its own.
+    cancel();
+}
+
+void ProgressSheet::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    cancel();
 }
 
 void ProgressSheet::showProgress(int current, int total, bool saving)
@@ -41,6 +84,8 @@ void ProgressSheet::showProgress(int current, int total, bool saving)
     // build of thousands of photos is not slowed by its own progress; user input waits,
     // so nothing can start while the work runs.
     const bool first = !isVisible();
+    if (first && !m_cancellable)
+        m_cancelled = false;
     if (first)
         show();
     if (first || total == 0 || current == total || !m_sincePaint.isValid() || m_sincePaint.elapsed() >= PaintInterval) {
@@ -48,7 +93,7 @@ void ProgressSheet::showProgress(int current, int total, bool saving)
             m_label->repaint();
             m_bar->repaint();
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(m_cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         m_sincePaint.start();
     }
 }
@@ -58,6 +103,11 @@ void ProgressSheet::hideProgress()
     m_sincePaint.invalidate();
     if (isVisible())
         hide();
+    if (m_cancellable) {
+        const bool cancelled = m_cancelled;
+        setCancellable(false);
+        m_cancelled = cancelled; // for the work to read after it ended
+    }
 }
 
 QString ProgressSheet::text() const

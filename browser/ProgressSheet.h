@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace pictarn {
 
@@ -19,17 +20,38 @@ public:
     explicit ProgressSheet(QWidget *window);
 
     void showProgress(int current, int total, bool saving);
+    // Hides the sheet; the work that ends with it can no longer be cancelled.
     void hideProgress();
+
+    // Offers a Cancel button to the work that shows progress next, until it hides the
+    // sheet. The work asks wasCancelled() between its steps and stops there. The sheet's
+    // close button and Escape then act as Cancel; otherwise they do nothing.
+    void setCancellable(bool cancellable);
+    bool isCancellable() const { return m_cancellable; }
+    bool wasCancelled() const { return m_cancelled; }
+    QPushButton *cancelButton() const { return m_cancel; }
 
     QString text() const;
     QProgressBar *bar() const { return m_bar; }
 
+public slots:
+    // Escape and the close button.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void cancel();
+
     static constexpr qint64 PaintInterval = 40; // milliseconds
 
     QElapsedTimer m_sincePaint;
     QLabel *m_label;
     QProgressBar *m_bar;
+    QPushButton *m_cancel;
+    bool m_cancellable = false;
+    bool m_cancelled = false;
 };
 
 } // namespace pictarn

@@ -4,6 +4,7 @@
 
 #include "browser/ExportPopUp.h"
 #include "browser/PhotoSelection.h"
+#include "browser/ProgressSheet.h"
 #include "browser/SavePanel.h"
 #include "browser/UserDefaults.h"
 #include "cache/CacheObserver.h"
@@ -24,11 +25,12 @@
 namespace pictarn {
 
 SaveController::SaveController(QWidget *window, const PhotoSelection &selection, CacheObserver &progress,
-                               std::function<std::optional<QString>()> userFolder, QObject *parent)
+                               ProgressSheet &sheet, std::function<std::optional<QString>()> userFolder, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_selection(selection)
     , m_progress(progress)
+    , m_sheet(sheet)
     , m_userFolder(std::move(userFolder))
 {
     buildFileFormatView();
@@ -221,20 +223,41 @@ void SaveController::exportSelectionToFolder(const QString &path)
     const QStringList names = fileNames(items, *format);
     QList<Failure> failures;
     const int count = int(items.size());
+    int written = 0;
+    m_sheet.setCancellable(true);
     for (int i = 0; i < count; ++i) {
         m_progress.showCacheProgress(i + 1, count, true);
+        // Cancel, pressed while the sheet was drawn, stops before the next photo.
+        if (m_sheet.wasCancelled())
+            break;
         const CachedPhoto &photo = *items[size_t(i)];
         QString failure;
         if (folder->entryKind(names.at(i)) == EntryKind::Folder)
             failure = qtTrId("ExportFolderInTheWay");
         else // the decoded image and the bytes go before the next photo
             failure = writeExportContents(*folder, names.at(i), exportContents(*format, photo), photo);
-        if (!failure.isEmpty())
+        if (failure.isEmpty())
+            ++written;
+        else
             failures.append({photo.imageName(), failure});
     }
     m_progress.hideCacheProgress();
     if (!failures.isEmpty())
         showExportFailures(failures);
+    if (m_sheet.wasCancelled())
+        showExportStoppedAlert(written, count);
+}
+
+void SaveController::showExportStoppedAlert(int written, int total)
+{
+    //: A folder export stopped with Cancel: %1 photos written of %2
+    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("ExportCancelledTitle"),
+                                  qtTrId("ExportCancelledText").arg(written).arg(total), QMessageBox::Ok, m_window);
+    alert->setObjectName(QStringLiteral("exportStoppedAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_exportStoppedAlert = alert;
+    alert->open();
 }
 
 void SaveController::showExportFailures(const QList<Failure> &failures)

@@ -21,6 +21,7 @@ namespace pictarn {
 class CacheObserver;
 class ExportFolder;
 class PhotoSelection;
+class ProgressSheet;
 struct ExportFormat;
 
 // Save Selection: the format pop-up, the save panel for one photo, the folder panel for
@@ -30,15 +31,18 @@ class SaveController : public QObject
 {
     Q_OBJECT
 public:
-    // `userFolder` gives the current user's HotSync folder; `progress` shows a folder export.
-    SaveController(QWidget *window, const PhotoSelection &selection, CacheObserver &progress,
+    // `userFolder` gives the current user's HotSync folder; `progress` shows a folder export
+    // on `sheet`, whose Cancel button stops it.
+    SaveController(QWidget *window, const PhotoSelection &selection, CacheObserver &progress, ProgressSheet &sheet,
                    std::function<std::optional<QString>()> userFolder, QObject *parent = nullptr);
     ~SaveController() override;
 
     // Saves or exports the selection: one photo through the save panel, several into a
     // folder chosen in the folder panel. The remembered format is chosen in the pop-up.
     void exportSelection();
-    // Writes every selected photo into `folder` in the chosen format, with progress.
+    // Writes every selected photo into `folder` in the chosen format, with progress. Cancel
+    // stops it after the photo being written; the files written stay, complete, and an
+    // alert says how many of how many were written.
     void exportSelectionToFolder(const QString &folder);
 
     QWidget *fileFormatView() const { return m_fileFormatView.get(); }
@@ -46,6 +50,7 @@ public:
     // The panel on screen, or the last one while it is going.
     SavePanel *currentSavePanel() const { return m_currentSavePanel; }
     QMessageBox *replaceFilesAlert() const { return m_replaceFilesAlert; }
+    QMessageBox *exportStoppedAlert() const { return m_exportStoppedAlert; }
     // The alert naming the photos that were not written, and why, while it is shown.
     QMessageBox *exportFailuresAlert() const { return m_exportFailuresAlert; }
 
@@ -70,6 +75,7 @@ private:
     void showChooseFolderPanel();
     void folderChosen(SavePanel *panel, int result);
     void showReplaceFilesAlert(const QString &folder);
+    void showExportStoppedAlert(int written, int total);
     bool isInsideHotSyncFolder(const QString &path) const;
     bool isInsideHotSyncFolder(const ExportFolder &folder) const;
     bool refuseHotSyncFolder(const QString &path);
@@ -78,11 +84,13 @@ private:
     QWidget *m_window;
     const PhotoSelection &m_selection;
     CacheObserver &m_progress;
+    ProgressSheet &m_sheet;
     std::function<std::optional<QString>()> m_userFolder;
     std::unique_ptr<QWidget> m_fileFormatView; // lent to the panel on screen
     QComboBox *m_fileFormatPop = nullptr;
     QPointer<SavePanel> m_currentSavePanel;
     QPointer<QMessageBox> m_replaceFilesAlert;
+    QPointer<QMessageBox> m_exportStoppedAlert;
     QPointer<QMessageBox> m_exportFailuresAlert;
 };
 

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -16,12 +17,10 @@ namespace pictarn {
 
 namespace {
 
-QString startFolder()
+// Where each kind of panel remembers the folder it was last confirmed in.
+QString folderKey(SavePanel::Kind kind)
 {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
-        return pictures;
-    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    return kind == SavePanel::SaveFile ? QStringLiteral("lastSaveFolder") : QStringLiteral("lastExportFolder");
 }
 
 } // namespace
@@ -35,14 +34,24 @@ SavePanel::SavePanel(Kind kind, QWidget *parent)
         setObjectName(QStringLiteral("savePanel"));
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
-        setDirectory(startFolder());
     } else {
         setObjectName(QStringLiteral("chooseDirectoryPanel"));
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly);
-        setDirectory(startFolder());
     }
+    setDirectory(startFolder(kind));
+}
+
+QString SavePanel::startFolder(Kind kind)
+{
+    const QString remembered = QSettings().value(folderKey(kind)).toString();
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
 }
 
 SavePanel::~SavePanel()
@@ -128,6 +137,19 @@ void SavePanel::accept()
             selectFile(typed + QLatin1Char('.') + m_requiredFileType);
     }
     QFileDialog::accept();
+}
+
+void SavePanel::done(int result)
+{
+    // The next panel of this kind opens where the user chose: the saved file's folder, or
+    // the folder exported into.
+    if (result == QDialog::Accepted) {
+        const QString chosen = chosenPath();
+        if (!chosen.isEmpty())
+            QSettings().setValue(folderKey(m_kind), m_kind == SaveFile ? QFileInfo(chosen).absolutePath()
+                                                                       : QFileInfo(chosen).absoluteFilePath());
+    }
+    QFileDialog::done(result);
 }
 
 } // namespace pictarn

@@ -33,8 +33,14 @@ public:
     // The path chosen in the panel.
     QString chosenPath() const;
 
+    // Where a panel of `kind` opens: the folder the last one of its kind was confirmed in,
+    // while it exists; else the user's Pictures folder, else the home folder.
+    static QString startFolder(Kind kind);
+
 public slots:
     void accept() override;
+    // Confirmed, remembers the folder for the next panel of this kind.
+    void done(int result) override;
 
 private:
     QString typedFileName() const;

@@ -82,10 +82,14 @@ bool TransferController::openSelectionInImageViewer()
     const std::optional<QString> folder = privateFolder();
     if (tiff.isEmpty() || !photo || !folder)
         return false;
-    const QString path = childPath(*folder, safePathComponent(photo->imageName()) + QStringLiteral(".tiff"));
+    const QString path = childPath(*folder, viewerCopyName(*photo));
     if (!writeFileNoFollow(path, tiff))
         return false;
-    return QDesktopServices::openUrl(fileUrl(path));
+    if (QDesktopServices::openUrl(fileUrl(path)))
+        return true;
+    // The desktop has no program for images: say so, instead of doing nothing visible.
+    emit noImageViewer();
+    return false;
 }
 
 QMimeData *TransferController::rowsDragData()

@@ -37,6 +37,7 @@ public:
     // otherwise null, as there is no one further to ask.
     QObject *validRequestorForSendType(const QString &sendType, const QString &returnType);
     // The Services item: hands the selected photo as TIFF to the desktop's image viewer.
+    // When the desktop has none (its opener fails), noImageViewer() is emitted.
     bool openSelectionInImageViewer();
 
     // The drag of the table's rows: the files of copySelectionToTemporaryFolder; null when
@@ -48,6 +49,9 @@ public:
     // The photo's JPEG copy in the user's temporary folder, for a drag of the preview;
     // nothing (and a log line) when it cannot be written.
     std::optional<QString> previewCopy(CachedPhoto &photo);
+
+signals:
+    void noImageViewer();
 
 private:
     std::optional<QString> privateFolder() const;

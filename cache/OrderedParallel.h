@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -120,8 +121,20 @@ void runOrdered(int count, int jobs, const std::function<Result(int)> &work,
              }};
     const int workers = std::min(jobs, (count + batch - 1) / batch);
     threads.reserve(size_t(workers));
-    for (int t = 0; t < workers; ++t)
-        threads.emplace_back(worker);
+    // A thread the system cannot start (no memory for its stack) leaves the work to the others,
+    // or to the calling thread when none started.
+    try {
+        for (int t = 0; t < workers; ++t)
+            threads.emplace_back(worker);
+    } catch (const std::system_error &) {
+        if (threads.empty()) {
+            for (int i = 0; i < count; ++i) {
+                Result result = work(i);
+                commit(i, result);
+            }
+            return;
+        }
+    }
     for (int i = 0; i < count; ++i) {
         Result result;
         bool wakeWorkers = false;

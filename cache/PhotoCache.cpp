@@ -13,6 +13,7 @@
 #include "records/PalmDB.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
+#include "records/SharedStreams.h"
 
 #include <QUrl>
 
@@ -208,8 +209,9 @@ int PhotoCache::cachePhotos_imageLib(const QString &folder)
         const PhotoProperties own = ownCategoryNames(categoryBlockNames(appInfo));
         if (m_observer)
             m_observer->redrawWindow();
+        SharedStreams streams;
         return loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
-            return CachedPhoto::fromDefinition(record, *imageDB, own, log);
+            return CachedPhoto::fromDefinition(record, *imageDB, own, log, &streams);
         });
     });
 }
@@ -227,8 +229,9 @@ int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupF
             m_observer->redrawWindow();
         const QUrl url = fileUrl(databasePath);
         const FolderIndex images(parentPath(databasePath));
+        SharedStreams streams;
         const int loaded = loadRecords(*db, [&](const PalmRecord &record, PhotoLog *log) {
-            return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log, &images);
+            return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log, &images, &streams);
         });
         named = namedImageFileKeys(*db, inBackupFolder);
         return loaded;

@@ -14,6 +14,7 @@
 #include "export/PhotoExport.h"
 #include "hotsync/HSManager.h"
 #include "presentation/Translations.h"
+#include "records/DecoderMemory.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 
@@ -391,6 +392,10 @@ int main(int argc, char *argv[])
         {QStringLiteral("ascending"), QStringLiteral("Oldest or A first instead of newest or Z first.")},
         {QStringLiteral("jobs"), QStringLiteral("Decode this many photos at once (default: the cores, at most 8)."),
          QStringLiteral("n")},
+        {QStringLiteral("decoder-memory"),
+         QStringLiteral("The memory all decodes may use at once, in megabytes (default: 256). A photo that needs more is "
+                        "unreadable."),
+         QStringLiteral("mb")},
         {QStringLiteral("to"), QStringLiteral("export: the folder to write the photos into."), QStringLiteral("dir")},
         {QStringLiteral("format"),
          QStringLiteral("export: original (the photos' own bytes, the default) or an image format by extension (jpg, png, tif, ...)."),
@@ -425,6 +430,15 @@ int main(int argc, char *argv[])
             return ExitNotFound;
         }
         qputenv("PICTARN_HOTSYNC_ROOT", QFile::encodeName(QFileInfo(root).absoluteFilePath()));
+    }
+    if (parser.isSet(QStringLiteral("decoder-memory"))) {
+        bool ok = false;
+        const qint64 megabytes = parser.value(QStringLiteral("decoder-memory")).toLongLong(&ok);
+        if (!ok || megabytes < 1 || megabytes > (qint64(1) << 20)) {
+            err() << "pictarn-cli: --decoder-memory takes a number of megabytes from 1 to 1048576\n";
+            return ExitUsage;
+        }
+        DecoderMemory::setLimit(megabytes << 20);
     }
     // The importable image types are built when a folder walk first needs them: finding
     // them loads every image plugin, which a user with only an image library never needs.

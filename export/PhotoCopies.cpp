@@ -2,6 +2,7 @@
 
 #include "export/PhotoCopies.h"
 
+#include "cache/PhotoStorage.h"
 #include "export/ExportFiles.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
@@ -21,6 +22,20 @@ QDateTime copyModificationDate(quint32 captureTime)
 QString temporaryCopyName(const CachedPhoto &photo)
 {
     return safePathComponent(photo.imageName()) + QStringLiteral(".jpg");
+}
+
+QString copyFileName(const QString &imageName, const QString &extension)
+{
+    QString name = imageName;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && importableImageTypes().contains(name.mid(dot + 1), Qt::CaseInsensitive))
+        name.truncate(dot);
+    return safePathComponent(name) + QLatin1Char('.') + extension;
+}
+
+QString viewerCopyName(const CachedPhoto &photo)
+{
+    return copyFileName(photo.imageName(), QStringLiteral("tiff"));
 }
 
 std::optional<QString> writeTemporaryCopy(const QString &folder, CachedPhoto &photo)

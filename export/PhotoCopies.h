@@ -19,6 +19,14 @@ QDateTime copyModificationDate(quint32 captureTime);
 // The file name of a photo's JPEG copy: its name, made safe as one path component, with "jpg".
 QString temporaryCopyName(const CachedPhoto &photo);
 
+// The file name of a copy in another format: the photo's name, made safe as one path
+// component, with the one extension `extension`; the extension of an image file's own
+// name gives way to it ("Photo.jpg" becomes "Photo.tiff", never "Photo.jpg.tiff").
+QString copyFileName(const QString &imageName, const QString &extension);
+
+// The file name of the TIFF copy handed to an image viewer.
+QString viewerCopyName(const CachedPhoto &photo);
+
 // Writes the photo's JPEG bytes into `folder` as its copy, dated with its capture time.
 // The copy's path, or nothing when the photo has no JPEG bytes or the write failed.
 std::optional<QString> writeTemporaryCopy(const QString &folder, CachedPhoto &photo);

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -41,8 +41,10 @@ void initialize()
     static int argc = 1;
     static char name[] = "pictarn-fuzz";
     static char *argv[] = {name, nullptr};
-    // Kept until the process ends, as the program keeps its own.
-    static QGuiApplication *app = new QGuiApplication(argc, argv);
+    // The command line's configuration: a QCoreApplication and no window system, so that a
+    // decoder or plugin that needs more (fonts, a screen) is found here. Kept until the
+    // process ends, as the program keeps its own.
+    static QCoreApplication *app = new QCoreApplication(argc, argv);
     Q_UNUSED(app);
     QCoreApplication::setOrganizationName(QStringLiteral("PictarnFuzz"));
     QCoreApplication::setApplicationName(QStringLiteral("pictarn-fuzz"));

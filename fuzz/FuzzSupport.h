@@ -16,8 +16,9 @@
 
 namespace pictarn::fuzz {
 
-// Once per process: an application object on the offscreen platform, settings in test
-// mode, and Qt's warnings about damaged images silenced (they are expected, not findings).
+// Once per process: a QCoreApplication, as pictarn-cli has (no window system, no fonts),
+// settings in test mode, and Qt's warnings about damaged images silenced (they are
+// expected, not findings).
 void initialize();
 
 // A broken expectation is a finding: print it and abort, so that the fuzzer keeps the input.

@@ -9,7 +9,9 @@
 #include "tools/pdbwriter/PdbWriter.h"
 #include "tools/sampledata/SampleData.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageWriter>
 #include <QDir>
 
 #include <cstdio>
@@ -243,6 +245,41 @@ Seeds photoTrailerSeeds()
     return seeds;
 }
 
+// The first byte chooses the file's name (see fuzz_plain_image.cpp): 0 photo.jpg, 2 photo.png,
+// 3 .gif, 4 .bmp, 5 .tif, 6 .webp, 7 .svg, 8 .ico.
+QByteArray encoded(const QImage &image, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+Seeds plainImageSeeds()
+{
+    Seeds seeds;
+    const QImage picture = tools::samplePicture(40, 30, 9);
+    const QByteArray svg = QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\">"
+                                             "<text x=\"1\" y=\"8\">x</text></svg>");
+    seeds[QStringLiteral("jpeg")] = QByteArray(1, '\0') + jpeg(9);
+    seeds[QStringLiteral("jpeg_progressive")] = QByteArray(1, '\0') + encoded(picture, "jpeg", true);
+    seeds[QStringLiteral("jpeg_gray")] = QByteArray(1, '\0') + encoded(picture.convertToFormat(QImage::Format_Grayscale8), "jpeg");
+    seeds[QStringLiteral("jpeg_truncated")] = QByteArray(1, '\0') + jpeg(9).left(200);
+    seeds[QStringLiteral("png")] = QByteArray(1, '\2') + encoded(picture, "png");
+    seeds[QStringLiteral("png_16bit")] = QByteArray(1, '\2') + encoded(picture.convertToFormat(QImage::Format_RGBA64), "png");
+    seeds[QStringLiteral("gif")] = QByteArray(1, '\3') + encoded(picture, "gif");
+    seeds[QStringLiteral("bmp")] = QByteArray(1, '\4') + encoded(picture, "bmp");
+    seeds[QStringLiteral("tiff")] = QByteArray(1, '\5') + encoded(picture, "tiff");
+    seeds[QStringLiteral("webp")] = QByteArray(1, '\6') + encoded(picture, "webp");
+    seeds[QStringLiteral("svg")] = QByteArray(1, '\7') + svg;
+    seeds[QStringLiteral("svg_named_jpg")] = QByteArray(1, '\0') + svg;
+    seeds[QStringLiteral("ico")] = QByteArray(1, '\x08') + encoded(picture, "ico");
+    return seeds;
+}
+
 bool writeSeeds(const QString &folder, const Seeds &seeds)
 {
     if (!QDir().mkpath(folder))
@@ -275,6 +312,7 @@ int main(int argc, char **argv)
         {QStringLiteral("cache_build"), cacheBuildSeeds()},
         {QStringLiteral("photo_trailer"), photoTrailerSeeds()},
         {QStringLiteral("exif_edit"), exifEditSeeds()},
+        {QStringLiteral("plain_image"), plainImageSeeds()},
     };
     for (const auto &[target, seeds] : corpora) {
         if (!writeSeeds(out + QLatin1Char('/') + target, seeds)) {

@@ -29,6 +29,7 @@ public:
     std::optional<QString> getUserNameByID(quint32 userID) const override;
     quint32 getCurrentUserID() const override;
     std::optional<QUrl> userDirectory(quint32 userID) const override;
+    QString usersRoot() const override { return m_folder; }
 
 private:
     struct User {

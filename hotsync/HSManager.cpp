@@ -5,6 +5,7 @@
 #include "records/Log.h"
 #include "records/PathUtils.h"
 
+#include <QDir>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -264,6 +265,14 @@ std::optional<QStringList> HSManager::getSlotInstallLocations(quint32 userID) co
         std::free(name);
     }
     return names;
+}
+
+QString HSManager::usersRoot() const
+{
+    const QString root = qEnvironmentVariable("PICTARN_HOTSYNC_ROOT");
+    if (!root.isEmpty())
+        return QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    return QDir::homePath() + QStringLiteral("/Documents/Palm/Users");
 }
 
 } // namespace pictarn

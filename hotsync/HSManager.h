@@ -47,6 +47,8 @@ public:
     std::optional<QUrl> userInstallDirectory(quint32 userID) const;
     std::optional<QUrl> userInstallDirectory(quint32 userID, int slot) const;
     quint32 getCurrentUserID() const override;
+    // The users root the library reads: $PICTARN_HOTSYNC_ROOT, else ~/Documents/Palm/Users.
+    QString usersRoot() const override;
     std::optional<QStringList> getSlotInstallLocations(quint32 userID) const;
 
 private:

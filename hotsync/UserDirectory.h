@@ -21,6 +21,8 @@ public:
     virtual std::optional<QString> getUserNameByID(quint32 userID) const = 0;
     virtual quint32 getCurrentUserID() const = 0;
     virtual std::optional<QUrl> userDirectory(quint32 userID) const = 0;
+    // The folder the users are looked for in, to tell the user where none were found.
+    virtual QString usersRoot() const { return {}; }
 };
 
 } // namespace pictarn

@@ -15,6 +15,7 @@
 #include "records/PhotoDecoder.h"
 #include "records/PhotoNote.h"
 #include "records/RecentImages.h"
+#include "records/SharedStreams.h"
 #include "records/TextUtils.h"
 
 #include <QDebug>
@@ -242,8 +243,29 @@ bool CachedPhoto::decodeImageLibStream(qint64 streamLength, PhotoLog *log)
     return false;
 }
 
+// A stream some other record of the load already read and decoded.
+bool CachedPhoto::takeShared(SharedStreams *streams, const QString &key)
+{
+    const std::shared_ptr<const SharedStreams::Entry> entry = streams ? streams->find(key) : nullptr;
+    if (!entry)
+        return false;
+    m_jpegData = entry->stream;
+    setThumbnailFrom(entry->fullSize, entry->thumbnail);
+    readTrailer();
+    return true;
+}
+
+void CachedPhoto::share(SharedStreams *streams, const QString &key) const
+{
+    // Raw bitmaps keep their own image; only streams that decode on request are shared.
+    if (streams && m_hasImage && m_jpegData && !m_rebuildJPEGFromImage)
+        streams->insert(key, std::make_shared<const SharedStreams::Entry>(
+                                 SharedStreams::Entry{*m_jpegData, m_imageSize, m_thumbnail}));
+}
+
 std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &definition, const PalmDB &imageDB,
-                                                         const PhotoProperties &properties, PhotoLog *log)
+                                                         const PhotoProperties &properties, PhotoLog *log,
+                                                         SharedStreams *streams)
 {
     const QByteArray &data = definition.data();
     const std::optional<ImageDefinitionHeader> header = ImageDefinitionHeader::read(RecordReader(data));
@@ -262,9 +284,10 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
     const quint32 firstUID = header->firstPieceUID;
     photo->m_jpegSize = header->streamSize;
 
+    const QString chain = QStringLiteral("chain %1 %2").arg(firstUID).arg(photo->m_jpegSize);
     if (photo->m_jpegSize > MaximumStreamSize) {
         photo->m_invalid = true;
-    } else {
+    } else if (!photo->takeShared(streams, chain)) {
         qint64 streamLength = 0;
         photo->assembleStream(imageDB, firstUID, &streamLength);
         photo->readTrailer();
@@ -273,6 +296,8 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
                              .arg(photo->m_imageName, photo->m_category)
                              .arg(photo->m_jpegData ? quint32(photo->m_jpegData->size()) : 0u));
             photo->m_invalid = true;
+        } else {
+            photo->share(streams, chain);
         }
     }
     photo->buildListName();
@@ -286,7 +311,8 @@ QString imageFileName(const QString &imageName, bool inBackups)
 
 std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &definition, const QUrl &url,
                                                              bool inBackups, const PhotoProperties &properties,
-                                                             PhotoLog *log, const FolderIndex *images)
+                                                             PhotoLog *log, const FolderIndex *images,
+                                                             SharedStreams *streams)
 {
     const QByteArray &data = definition.data();
     const RecordReader reader(data);
@@ -321,7 +347,14 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         return photo;
     }
 
-    photo->readImageFileStream(*PalmDB::dbWithFile(*path), *path, log);
+    const QString file = QStringLiteral("file ") + *path;
+    if (photo->takeShared(streams, file)) {
+        photo->m_sourcePath = *path;
+        photo->m_jpegSize = quint32(photo->m_jpegData->size());
+    } else {
+        photo->readImageFileStream(*PalmDB::dbWithFile(*path), *path, log);
+        photo->share(streams, file);
+    }
     photo->buildListName();
     return photo;
 }

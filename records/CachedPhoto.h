@@ -32,6 +32,7 @@ using PhotoLog = QStringList;
 
 // One photo as the browser holds it.
 class FolderIndex;
+class SharedStreams;
 
 class CachedPhoto
 {
@@ -41,16 +42,19 @@ public:
                                                       PhotoLog *log = nullptr);
     // A definition record of the image library, with the opened image database.
     // Raises a Failure for a record shorter than 68 bytes.
+    // With `streams`, a chain that another definition of the same load named is taken from
+    // there instead of read and decoded again.
     static std::shared_ptr<CachedPhoto> fromDefinition(const PalmRecord &definition, const PalmDB &imageDB,
                                                        const PhotoProperties &properties,
-                                                       PhotoLog *log = nullptr);
+                                                       PhotoLog *log = nullptr, SharedStreams *streams = nullptr);
     // A catalogue record of a Photos database; `url` is the catalogue file's URL.
     // Raises a Failure for a record shorter than 40 bytes, or when the image file cannot be read.
     // `images` finds the image files of the catalogue's folder; without it each call lists
     // the folder on its own when the exact name is missing.
     static std::shared_ptr<CachedPhoto> fromZireDefinition(const PalmRecord &definition, const QUrl &url,
                                                            bool inBackups, const PhotoProperties &properties,
-                                                           PhotoLog *log = nullptr, const FolderIndex *images = nullptr);
+                                                           PhotoLog *log = nullptr, const FolderIndex *images = nullptr,
+                                                           SharedStreams *streams = nullptr);
 
     // An image file of a Photos database that no sound catalogue record names: named after
     // its file, unfiled, dated by its database's creation date. Raises a Failure when the
@@ -121,6 +125,8 @@ private:
     void assembleStream(const PalmDB &imageDB, quint32 firstUID, qint64 *streamLength);
     void setImageName(QString name);
     void readTrailer();
+    bool takeShared(SharedStreams *streams, const QString &key);
+    void share(SharedStreams *streams, const QString &key) const;
 
     // The decoded image, kept only for raw bitmaps; JPEG streams decode on request.
     QImage m_image;

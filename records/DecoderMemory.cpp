@@ -109,4 +109,10 @@ QString overBudgetText(qint64 bytes)
         .arg(limit() >> 20);
 }
 
+QString outOfMemoryText(qint64 bytes)
+{
+    return QStringLiteral("out of memory: the %1 MB its decoding needs could not be allocated")
+        .arg((bytes + (1 << 20) - 1) >> 20);
+}
+
 } // namespace pictarn::DecoderMemory

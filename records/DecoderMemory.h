@@ -52,6 +52,8 @@ std::optional<Reservation> reserve(qint64 bytes);
 
 // The log line of a photo refused for its size.
 QString overBudgetText(qint64 bytes);
+// The log line of a decode within the budget that the system had no memory for.
+QString outOfMemoryText(qint64 bytes);
 
 } // namespace DecoderMemory
 

@@ -15,6 +15,8 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace pictarn {
 
@@ -268,9 +270,12 @@ qint64 JpegDecoder::memoryNeeded(const QSize &scaledSize)
 QImage JpegDecoder::read(const QSize &scaledSize)
 {
     m_overBudget = false;
+    m_outOfMemory = false;
     m_needed = memoryNeeded(scaledSize);
-    if (m_needed < 0)
+    if (m_needed < 0) {
+        m_outOfMemory = m_state->errors.base.msg_code == JERR_OUT_OF_MEMORY;
         return {};
+    }
     std::optional<DecoderMemory::Reservation> reserved = DecoderMemory::reserve(m_needed);
     if (!reserved) {
         m_overBudget = true;
@@ -281,8 +286,14 @@ QImage JpegDecoder::read(const QSize &scaledSize)
     s.info.mem->max_memory_to_use = long(std::min<qint64>(m_needed, qint64(LONG_MAX)));
     QImage image(int(s.info.output_width), int(s.info.output_height),
                  s.info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    if (image.isNull() || !decodeRows(image))
+    if (image.isNull()) {
+        m_outOfMemory = true;
         return {};
+    }
+    if (!decodeRows(image)) {
+        m_outOfMemory = s.errors.base.msg_code == JERR_OUT_OF_MEMORY;
+        return {};
+    }
     if (s.info.density_unit == 1) {
         image.setDotsPerMeterX(int(100. * s.info.X_density / 2.54));
         image.setDotsPerMeterY(int(100. * s.info.Y_density / 2.54));
@@ -293,8 +304,10 @@ QImage JpegDecoder::read(const QSize &scaledSize)
     if (s.icc)
         image.setColorSpace(QColorSpace::fromIccProfile(
             QByteArray(reinterpret_cast<const char *>(s.icc), qsizetype(s.iccLength))));
-    if (scaledSize.isValid() && !scaledSize.isEmpty() && image.size() != scaledSize)
+    if (scaledSize.isValid() && !scaledSize.isEmpty() && image.size() != scaledSize) {
         image = image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_outOfMemory = image.isNull();
+    }
     return image;
 }
 

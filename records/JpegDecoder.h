@@ -43,6 +43,8 @@ public:
     // A null image on failure; overBudget() tells a decode refused for its memory.
     QImage read(const QSize &scaledSize = {});
     bool overBudget() const { return m_overBudget; }
+    // The last read failed for want of memory (libjpeg's or the image's), not for the stream.
+    bool outOfMemory() const { return m_outOfMemory; }
     qint64 lastMemoryNeeded() const { return m_needed; }
 
 private:
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<State> m_state;
     QSize m_size;
     bool m_overBudget = false;
+    bool m_outOfMemory = false;
     qint64 m_needed = 0;
 };
 

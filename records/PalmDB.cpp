@@ -51,6 +51,12 @@ constexpr quint16 ResourceDatabaseAttribute = 0x0001;
 constexpr quint32 StreamBlockSignature = fourCharCode("DBLK");
 constexpr int StreamBlockHeaderSize = 8;
 
+// A photo stream holds at most 2^24 - 1 bytes. A record is read no further than such a
+// stream and its block header could reach, so a record that runs to the end of a huge or
+// sparse file costs no more than that.
+constexpr qint64 MaxStreamSize = (qint64(1) << 24) - 1;
+constexpr qint64 MaxRecordSize = MaxStreamSize + StreamBlockHeaderSize;
+
 Failure invalidDatabase(const QString &origin, const QString &problem)
 {
     return Failure(QStringLiteral("Invalid database"),
@@ -372,7 +378,8 @@ PalmRecord PalmDB::recordAtIndex(quint32 index) const
         throw invalidRecord(m_origin, index, QStringLiteral("offset %1 is out of order with the other records' offsets")
                                                  .arg(entry.offset));
     }
-    return PalmRecord(readRange(entry.offset, qint64(entry.end) - entry.offset), entry.attributes, entry.uniqueID);
+    const qint64 length = std::min<qint64>(qint64(entry.end) - entry.offset, MaxRecordSize);
+    return PalmRecord(readRange(entry.offset, length), entry.attributes, entry.uniqueID);
 }
 
 std::optional<PalmRecord> PalmDB::recordWithUID(quint32 uniqueID) const
@@ -446,8 +453,8 @@ std::optional<QByteArray> PalmDB::streamData() const
     if (m_entries.empty())
         return std::nullopt;
     QByteArray stream;
-    // The payloads never exceed the file: room for them up front, no slack kept.
-    stream.reserve(qsizetype(m_fileSize));
+    // The payloads never exceed the file or the stream limit: room for them up front, no slack kept.
+    stream.reserve(qsizetype(std::min(m_fileSize, MaxStreamSize)));
     for (quint32 i = 0; i < quint32(m_entries.size()); ++i) {
         const QByteArray block = recordAtIndex(i).data();
         const BigEndianReader in(block, m_origin);
@@ -457,6 +464,9 @@ std::optional<QByteArray> PalmDB::streamData() const
         if (length > quint64(block.size() - StreamBlockHeaderSize))
             throw invalidRecord(m_origin, i, QStringLiteral("file-stream block of %1 bytes runs past the end of "
                                                             "its %2-byte record").arg(length).arg(block.size()));
+        if (length > MaxStreamSize - stream.size())
+            throw invalidRecord(m_origin, i, QStringLiteral("the file stream grows past %1 bytes, more than a photo "
+                                                            "stream can hold").arg(MaxStreamSize));
         stream.append(block.constData() + StreamBlockHeaderSize, qsizetype(length));
     }
     stream.squeeze();

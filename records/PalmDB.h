@@ -61,6 +61,8 @@ public:
 
     quint32 numRecords() const { return quint32(m_entries.size()); }
     // Raises a Failure for an index out of range or a record whose offsets are damaged.
+    // A record is read no further than the largest photo stream could need (16 MiB and a
+    // block header), however far the next record or the end of the file lies.
     PalmRecord recordAtIndex(quint32 index) const;
     // Constant time. No record with that ID (or only a damaged one) gives nothing;
     // with duplicate IDs the first record in the list wins.
@@ -71,7 +73,8 @@ public:
     // described with the file and the field; empty for a sound header.
     QStringList ignoredDamage() const;
     // The concatenated payloads of the file-stream records ("DBLK", length, bytes),
-    // or nothing when the database has no records. Raises a Failure for a damaged block.
+    // or nothing when the database has no records. Raises a Failure for a damaged block,
+    // or when the payloads grow past the 2^24 - 1 bytes of a photo stream.
     std::optional<QByteArray> streamData() const;
 
     // Header fields.

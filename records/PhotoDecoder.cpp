@@ -87,6 +87,8 @@ public:
             QImage image = m_jpeg->read(scaledSize);
             if (m_jpeg->overBudget() && failure)
                 *failure = DecoderMemory::overBudgetText(m_jpeg->lastMemoryNeeded());
+            else if (m_jpeg->outOfMemory() && failure)
+                *failure = DecoderMemory::outOfMemoryText(m_jpeg->lastMemoryNeeded());
             return image;
         }
         const qint64 needed = memoryNeeded(scaledSize);

@@ -312,5 +312,29 @@
         <source>Open a HotSync Users Folder or a User's Folder</source>
         <translation>HotSync-Benutzerordner oder Ordner eines Benutzers öffnen</translation>
     </message>
+    <message id="ExportCancelledTitle">
+        <source>Export Stopped</source>
+        <translation>Export abgebrochen</translation>
+    </message>
+    <message id="ExportCancelledText">
+        <source>%1 of %2 photos were written before the export was stopped. The files written are complete.</source>
+        <translation>%1 von %2 Fotos wurden geschrieben, bevor der Export abgebrochen wurde. Die geschriebenen Dateien sind vollständig.</translation>
+    </message>
+    <message id="NoImageViewerTitle">
+        <source>No Image Viewer</source>
+        <translation>Kein Bildbetrachter</translation>
+    </message>
+    <message id="NoImageViewerText">
+        <source>No program on this desktop opens images. Choose a default image viewer in the desktop's settings, or save the photo with Save Selection.</source>
+        <translation>Auf diesem Desktop öffnet kein Programm Bilder. Wählen Sie in den Einstellungen des Desktops einen Standard-Bildbetrachter, oder sichern Sie das Foto mit „Auswahl sichern“.</translation>
+    </message>
+    <message id="NoUsersText">
+        <source>No HotSync users were found in %1.
+
+If your HotSync folders are elsewhere, for example in a backup, open them with File &gt; Open HotSync Folder.</source>
+        <translation>In %1 wurden keine HotSync-Benutzer gefunden.
+
+Liegen Ihre HotSync-Ordner anderswo, zum Beispiel in einer Sicherung, öffnen Sie sie mit Datei &gt; HotSync-Ordner öffnen.</translation>
+    </message>
 </context>
 </TS>

@@ -312,5 +312,29 @@
         <source>Open a HotSync Users Folder or a User's Folder</source>
         <translation>Open a HotSync Users Folder or a User's Folder</translation>
     </message>
+    <message id="ExportCancelledTitle">
+        <source>Export Stopped</source>
+        <translation>Export Stopped</translation>
+    </message>
+    <message id="ExportCancelledText">
+        <source>%1 of %2 photos were written before the export was stopped. The files written are complete.</source>
+        <translation>%1 of %2 photos were written before the export was stopped. The files written are complete.</translation>
+    </message>
+    <message id="NoImageViewerTitle">
+        <source>No Image Viewer</source>
+        <translation>No Image Viewer</translation>
+    </message>
+    <message id="NoImageViewerText">
+        <source>No program on this desktop opens images. Choose a default image viewer in the desktop's settings, or save the photo with Save Selection.</source>
+        <translation>No program on this desktop opens images. Choose a default image viewer in the desktop's settings, or save the photo with Save Selection.</translation>
+    </message>
+    <message id="NoUsersText">
+        <source>No HotSync users were found in %1.
+
+If your HotSync folders are elsewhere, for example in a backup, open them with File &gt; Open HotSync Folder.</source>
+        <translation>No HotSync users were found in %1.
+
+If your HotSync folders are elsewhere, for example in a backup, open them with File &gt; Open HotSync Folder.</translation>
+    </message>
 </context>
 </TS>

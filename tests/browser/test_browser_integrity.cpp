@@ -536,7 +536,7 @@ protected:
             EXPECT_EQ(::mkdir(QFile::encodeName(userFolder(controller)).constData(), 0700), 0);
             for (int row = 0; row < controller.model()->rowCount(); ++row) {
                 const CachedPhoto &photo = *controller.model()->photoAt(row);
-                for (const QString &name : {temporaryCopyName(photo), safePathComponent(photo.imageName()) + QStringLiteral(".tiff")})
+                for (const QString &name : {temporaryCopyName(photo), viewerCopyName(photo)})
                     if (QFile::encodeName(name).size() <= NAME_MAX)
                         planted.append(childPath(userFolder(controller), name));
             }

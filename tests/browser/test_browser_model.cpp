@@ -98,11 +98,14 @@ TEST_F(Model, ACategoryShowsOnlyItsPhotos)
     EXPECT_EQ(model.rowCount(), 3);
 }
 
-TEST_F(Model, ResortingKeepsTheRowsAndReportsTheirDataChanged)
+TEST_F(Model, ResortingMovesTheRowsWithTheirPhotos)
 {
     model.setPhotos(all);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy changes(&model, &QAbstractItemModel::layoutChanged);
+    // What a view holds on to (its selection, its current row) follows the photo.
+    const QPersistentModelIndex held = model.index(0, 0);
+    const CachedPhotoPtr photo = model.photoAt(0);
     model.setSortOrder(SortKey::Name, Qt::AscendingOrder);
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("alps"), QStringLiteral("Beach"), QStringLiteral("Cliff")}));
     model.setSortOrder(SortKey::CaptureDate, Qt::AscendingOrder);
@@ -111,6 +114,8 @@ TEST_F(Model, ResortingKeepsTheRowsAndReportsTheirDataChanged)
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("Cliff"), QStringLiteral("Beach"), QStringLiteral("alps")}));
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(changes.count(), 3);
+    ASSERT_TRUE(held.isValid());
+    EXPECT_EQ(model.photoAt(held.row()), photo);
     EXPECT_EQ(model.order().key, SortKey::Name);
     EXPECT_EQ(model.order().direction, Qt::DescendingOrder);
     // New photos come in the chosen order.

@@ -13,10 +13,17 @@
 #include "tools/sampledata/SampleData.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QMouseEvent>
 #include <QStandardItemModel>
+
+#include <functional>
 
 using namespace pictarn;
 using namespace pictarn::testing;
@@ -61,8 +68,11 @@ public:
     void showCacheProgress(int current, int total, bool saving) override
     {
         reports.push_back({current, total, saving});
+        if (beforeReport)
+            beforeReport(current);
         BrowserWindow::showCacheProgress(current, total, saving);
     }
+    std::function<void(int)> beforeReport;
     void hideCacheProgress() override
     {
         ++hides;
@@ -110,6 +120,42 @@ protected:
 
     RecordingController controller;
 };
+
+// Each kind of panel opens where the last one of its kind was confirmed; the first time,
+// and once that folder is gone, in the user's Pictures folder (the home folder without one).
+TEST_F(Saving, PanelsRememberTheirLastFolderOneForSavesOneForExports)
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString first = QFileInfo(pictures).isDir() ? pictures : QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    const auto opensIn = [](SavePanel::Kind kind) { return SavePanel(kind, nullptr).directory().absolutePath(); };
+    EXPECT_EQ(opensIn(SavePanel::SaveFile), QDir(first).absolutePath());
+    EXPECT_EQ(opensIn(SavePanel::ChooseFolder), QDir(first).absolutePath());
+    ASSERT_TRUE(QDir(out.path()).mkpath(QStringLiteral("saved")) && QDir(out.path()).mkpath(QStringLiteral("exported")));
+
+    {
+        SavePanel panel(SavePanel::SaveFile, nullptr);
+        panel.setRequiredFileType(QStringLiteral("png"), QStringLiteral("PNG"));
+        panel.selectFile(target(QStringLiteral("saved/Sunset.png")));
+        panel.accept();
+    }
+    EXPECT_EQ(opensIn(SavePanel::SaveFile), target(QStringLiteral("saved")));
+    EXPECT_EQ(opensIn(SavePanel::ChooseFolder), QDir(first).absolutePath()) << "a save moved the export panel";
+    {
+        SavePanel panel(SavePanel::ChooseFolder, nullptr);
+        panel.selectFile(target(QStringLiteral("exported")));
+        panel.accept();
+    }
+    EXPECT_EQ(opensIn(SavePanel::ChooseFolder), target(QStringLiteral("exported")));
+    EXPECT_EQ(opensIn(SavePanel::SaveFile), target(QStringLiteral("saved")));
+    {
+        SavePanel cancelled(SavePanel::SaveFile, nullptr);
+        cancelled.setDirectory(out.path());
+        cancelled.reject();
+    }
+    EXPECT_EQ(opensIn(SavePanel::SaveFile), target(QStringLiteral("saved"))) << "a cancelled panel was remembered";
+    ASSERT_TRUE(QDir(target(QStringLiteral("saved"))).removeRecursively());
+    EXPECT_EQ(opensIn(SavePanel::SaveFile), QDir(first).absolutePath());
+}
 
 TEST_F(Saving, PopUpHoldsOneEnabledItemPerExporterWithItsText)
 {
@@ -311,6 +357,61 @@ TEST_F(Saving, SeveralPhotosGoIntoTheChosenFolderWithSavingProgress)
     EXPECT_EQ(controller.hides, 1);
     EXPECT_FALSE(controller.loadingPanel()->isVisible());
     EXPECT_FALSE(alert());
+}
+
+// Cancel on the progress sheet stops a folder export before the next photo: the files
+// written stay, complete, and an alert says how many of how many were written.
+TEST_F(Saving, CancelStopsAFolderExportAndSaysHowManyWereWritten)
+{
+    const QStringList names = {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"),
+                               QStringLiteral("p4")};
+    open(names, {0, 1, 2, 3, 4});
+    UserDefaults::setExportFormat(QByteArrayLiteral("png"));
+    ProgressSheet *sheet = controller.loadingPanel();
+    // The user presses Cancel while photo 3 is being shown; the click arrives through the
+    // event loop, as a real one does.
+    controller.beforeReport = [&](int current) {
+        if (current == 1) {
+            EXPECT_TRUE(sheet->isCancellable());
+        }
+        if (current != 3)
+            return;
+        EXPECT_TRUE(sheet->cancelButton()->isVisible());
+        const QPoint centre = sheet->cancelButton()->rect().center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(sheet->cancelButton(),
+                                        new QMouseEvent(type, centre, sheet->cancelButton()->mapToGlobal(centre), Qt::LeftButton,
+                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                        Qt::NoModifier));
+        QTest::qSleep(100); // past the sheet's paint interval, so that it takes events now
+    };
+    controller.saveController()->exportSelection();
+    ASSERT_TRUE(confirmPanel(out.path()));
+
+    EXPECT_EQ(controller.reports, (std::vector<Progress>{{1, 5, true}, {2, 5, true}, {3, 5, true}}));
+    EXPECT_FALSE(sheet->isVisible());
+    const QStringList written = entriesOf(out.path());
+    QStringList first = {nameAt(0) + QStringLiteral(".png"), nameAt(1) + QStringLiteral(".png")};
+    first.sort();
+    EXPECT_EQ(written, first) << "the first two photos of the selection";
+    for (const QString &file : written)
+        EXPECT_FALSE(decode(readFile(target(file))).isNull()) << qPrintable(file);
+    QMessageBox *stopped = controller.saveController()->exportStoppedAlert();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(stopped->text().startsWith(QStringLiteral("2 of 5 photos were written"))) << qPrintable(stopped->text());
+    stopped->close();
+
+    // The next export runs to its end, with no alert.
+    controller.beforeReport = nullptr;
+    controller.reports.clear();
+    settle();
+    ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("again")));
+    controller.saveController()->exportSelection();
+    ASSERT_TRUE(confirmPanel(target(QStringLiteral("again"))));
+    EXPECT_EQ(controller.reports.size(), 5u);
+    EXPECT_EQ(entriesOf(target(QStringLiteral("again"))).size(), 5);
+    EXPECT_FALSE(controller.saveController()->exportStoppedAlert());
 }
 
 TEST_F(Saving, OneAlertForAllExistingFilesAndItsTwoAnswers)

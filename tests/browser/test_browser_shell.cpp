@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QAction>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QSignalSpy>
 
@@ -58,22 +61,55 @@ TEST_F(Shell, SaveSelectionAsksOnlyTheFrontWindow)
     EXPECT_FALSE(app.validateSaveSelection());
 }
 
-TEST_F(Shell, PrintsThePreviewAtItsOwnSizeInPoints)
+// A photo that fits the printable area prints at its own size in points; one that does not
+// is scaled down to fit, keeping its proportions, centred: it is never cut off.
+TEST_F(Shell, PrintsThePreviewAtItsOwnSizeOrScaledToFitThePage)
 {
-    QImage image(640, 480, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString pdf = root.path() + QStringLiteral("/print.pdf");
-    printer.setOutputFileName(pdf);
-    const QRectF rect = PrintHelper::printRect(image, printer);
-    EXPECT_EQ(rect.topLeft(), QPointF(0, 0));
-    EXPECT_DOUBLE_EQ(rect.width(), 640.0 * printer.resolution() / 72.0);
-    EXPECT_DOUBLE_EQ(rect.height(), 480.0 * printer.resolution() / 72.0);
-    ASSERT_TRUE(PrintHelper::printImage(image, printer));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    struct Case {
+        const char *name;
+        QSize photo;
+        QPageLayout::Orientation orientation;
+        bool ownSize;
+    };
+    const Case cases[] = {
+        {"small photo, A4 portrait", {320, 240}, QPageLayout::Portrait, true},
+        {"640 x 480, A4 landscape", {640, 480}, QPageLayout::Landscape, true},
+        {"640 x 480, A4 portrait", {640, 480}, QPageLayout::Portrait, false},
+        {"tall scan, A4 portrait", {600, 2000}, QPageLayout::Portrait, false},
+    };
+    for (const Case &c : cases) {
+        QImage image(c.photo, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = root.path() + QStringLiteral("/print.pdf");
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(c.orientation);
+        const qreal perPoint = printer.resolution() / 72.0;
+        const QSizeF printable = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+        const QRectF rect = PrintHelper::printRect(image, printer);
+        EXPECT_GE(rect.left(), 0) << c.name;
+        EXPECT_GE(rect.top(), 0) << c.name;
+        EXPECT_LE(rect.right(), printable.width() + 1e-6) << c.name;
+        EXPECT_LE(rect.bottom(), printable.height() + 1e-6) << c.name;
+        EXPECT_NEAR(rect.width() / rect.height(), double(c.photo.width()) / c.photo.height(), 1e-9) << c.name;
+        if (c.ownSize) {
+            EXPECT_EQ(rect.topLeft(), QPointF(0, 0)) << c.name;
+            EXPECT_DOUBLE_EQ(rect.width(), c.photo.width() * perPoint) << c.name;
+            EXPECT_DOUBLE_EQ(rect.height(), c.photo.height() * perPoint) << c.name;
+        } else {
+            EXPECT_LT(rect.width(), c.photo.width() * perPoint) << c.name;
+            EXPECT_TRUE(qFuzzyCompare(rect.width(), printable.width()) || qFuzzyCompare(rect.height(), printable.height()))
+                << c.name << ": not as large as the page allows";
+            EXPECT_NEAR(rect.center().x(), printable.width() / 2, 1e-6) << c.name;
+            EXPECT_NEAR(rect.center().y(), printable.height() / 2, 1e-6) << c.name;
+        }
+        ASSERT_TRUE(PrintHelper::printImage(image, printer)) << c.name;
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(5).startsWith("%PDF-")) << c.name;
+    }
 }
 
 TEST_F(Shell, PrintNeedsAPhotoInThePreview)
@@ -120,6 +156,31 @@ TEST_F(Shell, OpensAnotherHotSyncFolderOrOneUsersFolder)
     EXPECT_EQ(app.newDocument()->displayName(), QStringLiteral("Ben (1) - Pictarn"));
     EXPECT_EQ(RecentFolders::list(), (QStringList{other.path() + QStringLiteral("/Emil"), other.path()}));
     EXPECT_EQ(app.openFolder(other.path() + QStringLiteral("/missing")), nullptr);
+}
+
+// A folder opened from a window that found no users takes that window's place; opened from
+// a window with users, it opens beside it.
+TEST_F(Shell, AFolderOpenedFromAWindowWithoutUsersReplacesIt)
+{
+    TempHotSyncRoot other;
+    std::vector<tools::SamplePhoto> photos = {{QStringLiteral("elsewhere"), 3000000000u, 0, makeJpeg(32, 24)}};
+    ASSERT_TRUE(tools::writeImageLibrary(other.userFolder(QStringLiteral("Dora")) + QStringLiteral("/Backups"), {}, photos));
+    RecentFolders::clear();
+
+    AppController app;
+    const QPointer<BrowserDocument> empty = app.newDocument();
+    ASSERT_FALSE(empty->window()->hasUsers());
+    BrowserDocument *opened = app.openFolder(other.path(), empty);
+    ASSERT_TRUE(opened);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(empty) << "the window without users stayed";
+    EXPECT_EQ(app.documents(), std::vector<BrowserDocument *>{opened});
+
+    BrowserDocument *again = app.openFolder(other.path(), opened);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app.documents().size(), 2u);
+    EXPECT_EQ(app.frontDocument(), again);
+    RecentFolders::clear();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "browser/PhotoImageView.h"
 #include "browser/PhotosTableDelegate.h"
 #include "browser/SavePanel.h"
+#include "presentation/PhotoRoles.h"
 #include "tests/browser/ExportFixture.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace pictarn;
@@ -92,6 +94,14 @@ protected:
         controller.windowDidLoad();
     }
     PhotosTableView *table() { return controller.photosList(); }
+    QList<int> selectedRowsOf()
+    {
+        QList<int> rows;
+        for (const QModelIndex &index : table()->selectionModel()->selectedRows())
+            rows.append(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
     QPoint centreOf(int row) { return table()->visualRect(table()->model()->index(row, 0)).center(); }
     std::unique_ptr<QMenu> rightClick(const QPoint &where)
     {
@@ -207,6 +217,40 @@ TEST_F(Table, EveryKeyAndSelectAllReportTheSelection)
     view.selectAll();
     EXPECT_EQ(delegate.changes, ++expected);
     EXPECT_EQ(view.selectionModel()->selectedRows().size(), 4);
+}
+
+// Home and End select the first and the last row, with Ctrl as without, as in other list
+// views; with Shift they extend the selection from the row where it started. The preview
+// follows.
+TEST_F(Table, HomeAndEndSelectTheFirstAndTheLastRow)
+{
+    open(5);
+    struct Case {
+        const char *name;
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QList<int> selected;
+        int current;
+    };
+    const Case cases[] = {
+        {"End", 1, Qt::Key_End, Qt::NoModifier, {4}, 4},
+        {"Home", 3, Qt::Key_Home, Qt::NoModifier, {0}, 0},
+        {"Ctrl+End", 1, Qt::Key_End, Qt::ControlModifier, {4}, 4},
+        {"Ctrl+Home", 3, Qt::Key_Home, Qt::ControlModifier, {0}, 0},
+        {"Shift+End", 2, Qt::Key_End, Qt::ShiftModifier, {2, 3, 4}, 4},
+        {"Shift+Home", 2, Qt::Key_Home, Qt::ShiftModifier, {0, 1, 2}, 0},
+        {"Ctrl+Shift+End", 2, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, {2, 3, 4}, 4},
+    };
+    for (const Case &c : cases) {
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(c.from));
+        ASSERT_EQ(selectedRowsOf(), QList<int>{c.from}) << c.name;
+        QTest::keyClick(table(), c.key, c.modifiers);
+        EXPECT_EQ(selectedRowsOf(), c.selected) << c.name;
+        EXPECT_EQ(table()->currentIndex().row(), c.current) << c.name;
+        EXPECT_EQ(controller.imageView()->photo(), table()->model()->index(c.current, 0).data(PhotoRole).value<CachedPhotoPtr>())
+            << c.name;
+    }
 }
 
 TEST_F(Table, CopyKeyInTheTableCopiesThePhotoNotItsText)

@@ -15,7 +15,9 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <QUrl>
@@ -150,6 +152,33 @@ TEST_F(Transfer, OpenInImageViewerHandsOverATIFFCopyInThePrivateFolder)
     EXPECT_EQ(path, copyPath(QStringLiteral("a_b.tiff")));
     EXPECT_EQ(decode(readFile(path)).size(), controller.model()->photoAt(0)->imageSize());
     EXPECT_EQ(tiffCompression(readFile(path)), 1);
+}
+
+// A plain image file's copy carries the TIFF extension alone; without a program for images
+// on the desktop, an alert says so instead of nothing happening.
+TEST_F(Transfer, OpenInImageViewerNamesTheCopyOnceAndSaysWhenThereIsNoViewer)
+{
+    addFileUser(QStringLiteral("Ben"), {QStringLiteral("Beach.png")});
+    open();
+    selectRows(controller, {0});
+    ViewerStandIn viewer;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    controller.openInImageViewerAction()->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(viewer.opened.size(), 1);
+    EXPECT_EQ(viewer.opened.first().toLocalFile(), copyPath(QStringLiteral("Beach.tiff")));
+    EXPECT_FALSE(controller.noImageViewerAlert());
+
+    // No handler: the platform's opener fails.
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    controller.openInImageViewerAction()->trigger();
+    QMessageBox *alert = controller.noImageViewerAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(alert->text(), qtTrId("NoImageViewerText"));
+    EXPECT_NE(alert->text(), QStringLiteral("NoImageViewerText"));
+    alert->close();
 }
 
 TEST_F(Transfer, RowDragsCarryOwnFilesAndDatedJPEGCopies)

@@ -14,13 +14,19 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTest>
+
+#include <functional>
 
 using namespace pictarn;
 using namespace pictarn::testing;
@@ -83,6 +89,35 @@ TEST_F(Window, NoUsersLeavesBothPopupsEmptyAndDisabled)
     EXPECT_EQ(controller.displayName(), QStringLiteral("Pictarn"));
     EXPECT_EQ(controller.currentUserID(), 0xFFFFFFFFu);
     EXPECT_FALSE(controller.cachedPhotos().has_value());
+}
+
+// A window without users says where it looked and offers to open another folder, instead
+// of an empty grey box; a window with users shows no such text.
+TEST_F(Window, NoUsersSaysWhereItLookedAndOffersToOpenAFolder)
+{
+    BrowserWindow controller;
+    controller.show();
+    controller.windowDidLoad();
+    EXPECT_FALSE(controller.hasUsers());
+    QWidget *panel = controller.noUsersPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(controller.splitView()->isVisible());
+    const auto *text = panel->findChild<QLabel *>(QStringLiteral("noUsersText"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->text().contains(QDir::toNativeSeparators(root.path()))) << qPrintable(text->text());
+    EXPECT_FALSE(text->text().contains(QStringLiteral("NoUsersText")));
+    auto *open = panel->findChild<QPushButton *>(QStringLiteral("openHotSyncFolderButton"));
+    ASSERT_TRUE(open);
+    QSignalSpy asked(&controller, &BrowserWindow::openFolderRequested);
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(asked.count(), 1);
+
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("b1")});
+    BrowserWindow withUsers;
+    withUsers.windowDidLoad();
+    EXPECT_TRUE(withUsers.hasUsers());
+    EXPECT_FALSE(withUsers.noUsersPanel());
 }
 
 TEST_F(Window, UsersPopupTitlesCountsAndTheRememberedUser)
@@ -171,23 +206,52 @@ TEST_F(Window, SortKeyDirectionAndIndicator)
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 0);
 }
 
-TEST_F(Window, AResortKeepsSelectedRowPositionsAndThePreview)
+// The selection stays on its photos through a re-sort and a change of category, so the
+// highlighted rows always hold the photo the preview shows.
+TEST_F(Window, AResortOrACategoryChangeKeepsTheSelectedPhotos)
 {
-    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"),
-                                           QStringLiteral("p3"), QStringLiteral("p4")});
+    addLibraryUser(QStringLiteral("Ben"),
+                   {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("p4")},
+                   {QString(), QStringLiteral("Even")}, {1, 0, 1, 0, 1});
     BrowserWindow controller;
     controller.windowDidLoad();
-    selectRows(controller, {0, 3});
+    const auto names = [&] {
+        QStringList list;
+        for (const CachedPhotoPtr &photo : controller.selection()->selectedPhotos())
+            list.append(photo->imageName());
+        return list;
+    };
+    selectRows(controller, {0, 3}); // newest first: p4 and p1, p1 current
+    ASSERT_EQ(names(), (QStringList{QStringLiteral("p4"), QStringLiteral("p1")}));
     const CachedPhotoPtr shown = controller.imageView()->photo();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->imageName(), QStringLiteral("p1")); // newest first: row 3 holds p1
+    EXPECT_EQ(shown->imageName(), QStringLiteral("p1"));
     const QString label = controller.numPhotosLabel()->text();
 
-    controller.sortDirectionClicked();
-    EXPECT_EQ(controller.selection()->selectedRows(), (QList<int>{0, 3}));
-    EXPECT_EQ(controller.model()->photoAt(3)->imageName(), QStringLiteral("p3"));
+    controller.sortDirectionClicked(); // oldest first
+    EXPECT_EQ(controller.selection()->selectedRows(), (QList<int>{1, 4}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("p1"), QStringLiteral("p4")}));
+    EXPECT_EQ(controller.selection()->currentPhoto(), shown);
     EXPECT_EQ(controller.imageView()->photo(), shown);
     EXPECT_EQ(controller.numPhotosLabel()->text(), label);
+
+    controller.changeSortOrder(1); // names A to Z
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("p1"), QStringLiteral("p4")}));
+    EXPECT_EQ(controller.selection()->currentPhoto(), shown);
+
+    // The "Even" category holds p0, p2 and p4: p4 stays selected, p1 drops out.
+    const int even = controller.categoryList()->findText(QStringLiteral("Even (3)"));
+    ASSERT_GT(even, 0);
+    controller.categoryList()->setCurrentIndex(even);
+    controller.categoryChanged();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("p4")});
+    EXPECT_EQ(controller.imageView()->photo(), controller.selection()->currentPhoto());
+    EXPECT_EQ(controller.imageView()->photo()->imageName(), QStringLiteral("p4"));
+    // Back to all of them: p4 is still the one.
+    controller.categoryList()->setCurrentIndex(0);
+    controller.categoryChanged();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("p4")});
+    EXPECT_EQ(controller.imageView()->photo()->imageName(), QStringLiteral("p4"));
 }
 
 TEST_F(Window, PreviewInfoLineAndSaveSelectionFollowTheSelection)
@@ -231,6 +295,49 @@ TEST_F(Window, ProgressSheetBeginsOnceAndEnds)
     EXPECT_FALSE(sheet->isVisible());
     controller.hideCacheProgress();
     EXPECT_FALSE(sheet->isVisible());
+}
+
+// Work that can stop gets a Cancel button, which the sheet's close button and Escape stand
+// for; the work reads the answer between its steps and hides the sheet itself. The sheet of
+// other work cannot be closed at all.
+TEST_F(Window, ProgressSheetCancelsOnlyWorkThatCanStop)
+{
+    QMainWindow window;
+    window.show();
+    ProgressSheet sheet(&window);
+    sheet.showProgress(1, 10, false);
+    EXPECT_FALSE(sheet.cancelButton()->isVisible());
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    sheet.close();
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_FALSE(sheet.wasCancelled());
+    sheet.hideProgress();
+
+    const std::function<void()> ways[] = {
+        [&] { QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton); },
+        [&] { sheet.close(); },
+        [&] { QTest::keyClick(&sheet, Qt::Key_Escape); },
+    };
+    for (const auto &cancel : ways) {
+        sheet.setCancellable(true);
+        sheet.showProgress(1, 10, true);
+        EXPECT_TRUE(sheet.cancelButton()->isVisible());
+        EXPECT_EQ(sheet.cancelButton()->text(), QStringLiteral("Cancel"));
+        EXPECT_FALSE(sheet.wasCancelled());
+        cancel();
+        EXPECT_TRUE(sheet.wasCancelled());
+        EXPECT_TRUE(sheet.isVisible()) << "the work ends before the sheet goes";
+        sheet.hideProgress();
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_TRUE(sheet.wasCancelled()) << "the work reads the answer after it stopped";
+        EXPECT_FALSE(sheet.isCancellable());
+    }
+    // The next work starts afresh.
+    sheet.showProgress(1, 10, false);
+    EXPECT_FALSE(sheet.wasCancelled());
+    EXPECT_FALSE(sheet.cancelButton()->isVisible());
+    sheet.hideProgress();
 }
 
 TEST_F(Window, BuildCorrectsTheCountAndReportsUnreadablePhotos)

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -90,6 +92,50 @@ TEST(CacheBuild, ImageLibraryInRecordOrderWithFailuresCounted)
                                             QStringLiteral("progress 1/6"), QStringLiteral("progress 2/6"),
                                             QStringLiteral("progress 3/6"), QStringLiteral("progress 4/6"),
                                             QStringLiteral("progress 5/6"), QStringLiteral("progress 6/6")}));
+}
+
+// One image chain named by 400 definitions, and one image file named by 400 catalogue
+// records: read, decoded and kept once, shared by every photo that names it.
+TEST(CacheBuild, AStreamNamedByManyRecordsIsKeptOnce)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    const tools::SamplePhoto photo = shot(QStringLiteral("same"), 3000000000u, 0, 320);
+    ASSERT_TRUE(tools::writeImageLibrary(user + QStringLiteral("/Backups"), {QStringLiteral("Unfiled")}, {photo}));
+    QFile::remove(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb"));
+    tools::PdbWriter mainDB;
+    mainDB.setCategories({QStringLiteral("Unfiled")});
+    for (int i = 0; i < 400; ++i)
+        mainDB.addRecord(tools::imageLibDefinition("same", 1, photo.captureTime, quint32(photo.stream.size())));
+    ASSERT_TRUE(mainDB.writeFile(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb")));
+    ASSERT_TRUE(tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, {QStringLiteral("Unfiled")}, {photo}));
+    const QString catalogue = user + QStringLiteral("/Photos/PhotosDB-Foto.pdb");
+    tools::PdbWriter catalogueDB;
+    catalogueDB.setCategories({QStringLiteral("Unfiled")});
+    for (int i = 0; i < 400; ++i)
+        catalogueDB.addRecord(tools::photosCatalogueRecord("same", photo.captureTime));
+    QFile::remove(catalogue);
+    ASSERT_TRUE(catalogueDB.writeFile(catalogue));
+
+    for (int jobs : {1, 8}) {
+        SCOPED_TRACE(jobs);
+        PhotoCache cache;
+        cache.setJobs(jobs);
+        cache.clear();
+        EXPECT_EQ(cache.cachePhotosInUserFolder(user), 0);
+        ASSERT_EQ(cache.photoCount(), 800);
+        const PhotoList &photos = *cache.cachedPhotos();
+        for (const PhotoStore store : {PhotoStore::ImageLib, PhotoStore::PhotosDBInPhotos}) {
+            std::set<const char *> buffers;
+            for (const CachedPhotoPtr &cached : photos)
+                if (cached->store() == store)
+                    buffers.insert(cached->jpegData()->constData());
+            // A worker that read the stream while another was reading it keeps its own copy.
+            EXPECT_LE(buffers.size(), size_t(jobs)) << int(store);
+        }
+        EXPECT_EQ(photos.front()->jpegData(), photo.stream);
+        EXPECT_EQ(photos.back()->imageSize(), QSize(320, 240));
+    }
 }
 
 TEST(CacheBuild, CategoryNamesMergeOnceInLoadOrder)

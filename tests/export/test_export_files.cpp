@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +76,28 @@ private:
     std::optional<pictarn::testing::ScopedEnv> m_homeEnv;
     std::optional<pictarn::testing::ScopedEnv> m_runtimeEnv;
 };
+
+// A copy in another format carries that format's extension alone.
+TEST(CopyFileName, OneExtensionOfTheCopysFormat)
+{
+    const std::tuple<const char *, const char *, const char *> cases[] = {
+        {"Beach", "tiff", "Beach.tiff"},
+        {"Photo.jpg", "tiff", "Photo.tiff"},
+        {"Photo.JPG", "tiff", "Photo.tiff"},
+        {"Photo.Jpeg", "tiff", "Photo.tiff"},
+        {"scan.png", "jpg", "scan.jpg"},
+        {"Photo.tiff", "tiff", "Photo.tiff"},
+        // Not an image file's extension: part of the name.
+        {"Mr. Smith", "tiff", "Mr. Smith.tiff"},
+        {"v1.2", "tiff", "v1.2.tiff"},
+        // Names that only look like an extension, or would leave a folder.
+        {".jpg", "tiff", "_jpg.tiff"},
+        {"a/b.jpg", "tiff", "a_b.tiff"},
+        {"..", "tiff", "_.tiff"},
+    };
+    for (const auto &[name, extension, expected] : cases)
+        EXPECT_EQ(copyFileName(QString::fromUtf8(name), QString::fromUtf8(extension)), QString::fromUtf8(expected)) << name;
+}
 
 TEST_F(ExportFiles, TargetPathsStayInTheirFolder)
 {

@@ -7,6 +7,7 @@
 #include "tools/pdbwriter/PdbWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -255,6 +256,36 @@ TEST(PalmDB, readsFiles)
     EXPECT_EQ(db->appInfo(), writer.appInfo);
 
     EXPECT_FALSE(writer.writeFile(dir.filePath(QStringLiteral("missing/folder/x.pdb"))));
+}
+
+// A record that runs to the end of a 1 GB sparse file is read no further than a photo stream
+// could reach; a file stream whose blocks add up to more than a photo stream raises.
+TEST(PalmDB, recordsAndStreamsAreReadOnlyToTheirPlausibleSize)
+{
+    constexpr qint64 streamLimit = (qint64(1) << 24) - 1;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PdbWriter writer;
+    writer.addRecord("DBLK");
+    const QString path = dir.filePath(QStringLiteral("sparse.pdb"));
+    ASSERT_TRUE(writer.writeFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.resize(qint64(1) << 30));
+    const auto db = PalmDB::dbWithFile(path);
+    EXPECT_EQ(db->recordAtIndex(0).data().size(), streamLimit + 8);
+
+    PdbWriter twoBlocks;
+    QByteArray block = QByteArrayLiteral("DBLK");
+    tools::putBE32(block, 4, quint32(streamLimit - 10));
+    block.append(QByteArray(qsizetype(streamLimit - 10), 'x'));
+    twoBlocks.addRecord(block);
+    QByteArray second = QByteArrayLiteral("DBLK");
+    tools::putBE32(second, 4, 11);
+    second.append(QByteArray(11, 'y'));
+    twoBlocks.addRecord(second);
+    const QString description = failureOf([&] { read(twoBlocks)->streamData(); });
+    EXPECT_NE(description.indexOf(QStringLiteral("record 1")), -1) << description.toStdString();
+    EXPECT_NE(description.indexOf(QStringLiteral("more than a photo stream can hold")), -1) << description.toStdString();
 }
 
 // Records of several open databases read in turns, small and large, on one thread and on
