@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@
 namespace pictarn {
 namespace {
 
-// Settings of these tests live in Qt's test location, never in the user's own.
+// Settings of these tests live in a folder of this process's own, never in the user's settings
+// and never in a file that the other test processes, run in parallel, clear and write.
 class TestSettingsEnvironment : public ::testing::Environment
 {
 public:
@@ -24,7 +26,12 @@ public:
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("PictarnTests"));
         QCoreApplication::setApplicationName(QStringLiteral("test_presentation_datetext"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
     }
+
+private:
+    QTemporaryDir m_settingsDir;
 };
 const auto *const settingsEnvironment = ::testing::AddGlobalTestEnvironment(new TestSettingsEnvironment);
 
