@@ -115,12 +115,6 @@ void reportUnreadable(const QStringList &unreadable)
         err() << "pictarn-cli: cannot read " << terminalText(text) << '\n';
 }
 
-QString usersRoot()
-{
-    const QString root = pathFromBytes(qgetenv("PICTARN_HOTSYNC_ROOT"));
-    return root.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents/Palm/Users") : root;
-}
-
 // One JSON document: the listing as an array of objects.
 void writeJson(const QJsonArray &array)
 {
@@ -130,7 +124,7 @@ void writeJson(const QJsonArray &array)
 
 int runUsers(const HSManager &manager, bool json)
 {
-    const QString root = usersRoot();
+    const QString root = manager.usersRoot();
     if (pathKind(root) != PathKind::Missing && !isReadableFolder(root)) {
         reportUnreadable({unreadableFolderText(root)});
         return ExitUnreadable;
@@ -256,7 +250,7 @@ int runPhotos(const HSManager &manager, const QCommandLineParser &parser)
     return loaded.unreadable.isEmpty() ? 0 : ExitUnreadable;
 }
 
-std::optional<cli::ExportOptions> exportOptions(const QCommandLineParser &parser)
+std::optional<cli::ExportOptions> exportOptions(const HSManager &manager, const QCommandLineParser &parser)
 {
     if (!parser.isSet(QStringLiteral("to"))) {
         err() << "pictarn-cli: export needs --to DIR\n";
@@ -273,7 +267,7 @@ std::optional<cli::ExportOptions> exportOptions(const QCommandLineParser &parser
     options.dateNames = names == QLatin1String("date");
     options.overwrite = parser.isSet(QStringLiteral("overwrite"));
     options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt() : defaultJobs();
-    options.hotsyncRoot = usersRoot();
+    options.hotsyncRoot = manager.usersRoot();
     return options;
 }
 
@@ -324,7 +318,7 @@ int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser
 
 int runExport(const HSManager &manager, const QCommandLineParser &parser)
 {
-    const std::optional<cli::ExportOptions> options = exportOptions(parser);
+    const std::optional<cli::ExportOptions> options = exportOptions(manager, parser);
     if (!options)
         return ExitUsage;
     if (parser.isSet(QStringLiteral("all-users")))

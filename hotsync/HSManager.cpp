@@ -269,7 +269,8 @@ std::optional<QStringList> HSManager::getSlotInstallLocations(quint32 userID) co
 
 QString HSManager::usersRoot() const
 {
-    const QString root = qEnvironmentVariable("PICTARN_HOTSYNC_ROOT");
+    // The library's rule; the variable is taken by its bytes, as the library takes it.
+    const QString root = pathFromBytes(qgetenv("PICTARN_HOTSYNC_ROOT"));
     if (!root.isEmpty())
         return QDir::cleanPath(QFileInfo(root).absoluteFilePath());
     return QDir::homePath() + QStringLiteral("/Documents/Palm/Users");
