@@ -21,7 +21,7 @@ QDateTime copyModificationDate(quint32 captureTime)
 
 QString temporaryCopyName(const CachedPhoto &photo)
 {
-    return safePathComponent(photo.imageName()) + QStringLiteral(".jpg");
+    return copyFileName(photo.imageName(), QStringLiteral("jpg"));
 }
 
 QString copyFileName(const QString &imageName, const QString &extension)

@@ -16,7 +16,8 @@ namespace pictarn {
 QDateTime copyModificationDate(quint32 captureTime, int offsetFromGMT);
 QDateTime copyModificationDate(quint32 captureTime);
 
-// The file name of a photo's JPEG copy: its name, made safe as one path component, with "jpg".
+// The file name of a photo's JPEG copy: its name with "jpg" as its one extension (copyFileName),
+// so a plain file "IMG_0001.jpg" gives "IMG_0001.jpg", never "IMG_0001.jpg.jpg".
 QString temporaryCopyName(const CachedPhoto &photo);
 
 // The file name of a copy in another format: the photo's name, made safe as one path

@@ -86,6 +86,7 @@ TEST(CopyFileName, OneExtensionOfTheCopysFormat)
         {"Photo.JPG", "tiff", "Photo.tiff"},
         {"Photo.Jpeg", "tiff", "Photo.tiff"},
         {"scan.png", "jpg", "scan.jpg"},
+        {"IMG_0001.jpg", "jpg", "IMG_0001.jpg"},
         {"Photo.tiff", "tiff", "Photo.tiff"},
         // Not an image file's extension: part of the name.
         {"Mr. Smith", "tiff", "Mr. Smith.tiff"},
