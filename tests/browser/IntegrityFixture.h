@@ -13,6 +13,7 @@
 #include "export/TemporaryFolder.h"
 #include "records/PathUtils.h"
 #include "tests/browser/ExportFixture.h"
+#include "tests/browser/ViewerStandIn.h"
 #include "tests/testutils/TreeSnapshot.h"
 #include "tools/sampledata/SampleData.h"
 
@@ -111,16 +112,6 @@ inline QByteArray writerWithExtension(const QString &extension)
             return format.writerFormat;
     return {};
 }
-
-// Stands in for the desktop's image viewer.
-class ViewerStandIn : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // Files written while it lives may not grow past `bytes`: a write beyond fails, as on a full disk.
 class FileSizeLimit

@@ -6,6 +6,7 @@
 #include "export/TransferTypes.h"
 #include "records/PalmText.h"
 #include "tests/browser/ExportFixture.h"
+#include "tests/browser/ViewerStandIn.h"
 #include "tests/testutils/TiffInspection.h"
 
 #include <QAction>
@@ -36,16 +37,6 @@ QStringList localPaths(const QMimeData &data)
         paths.append(url.toLocalFile());
     return paths;
 }
-
-// Stands in for the desktop's image viewer.
-class ViewerStandIn : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 // A preview that records the drag it would run.
 class RecordingImageView : public PhotoImageView
@@ -311,4 +302,3 @@ TEST_F(Transfer, PreviewDragStartsOnThePressWithTheThumbnailCentred)
 
 } // namespace
 
-#include "test_browser_transfer.moc"
