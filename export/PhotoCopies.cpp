@@ -4,19 +4,15 @@
 
 #include "cache/PhotoStorage.h"
 #include "export/ExportFiles.h"
+#include "records/ClockTime.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 
 namespace pictarn {
 
-QDateTime copyModificationDate(quint32 captureTime, int offsetFromGMT)
-{
-    return dateWithPalmSeconds(captureTime).addSecs(-offsetFromGMT);
-}
-
 QDateTime copyModificationDate(quint32 captureTime)
 {
-    return copyModificationDate(captureTime, QDateTime::currentDateTime().offsetFromUtc());
+    return fileTimeOfClockReading(dateWithPalmSeconds(captureTime));
 }
 
 QString temporaryCopyName(const CachedPhoto &photo)

@@ -11,9 +11,8 @@
 
 namespace pictarn {
 
-// The modification time of a photo's copy: the capture time less the offset from GMT in
-// force now, so that the copy's local time shows what the handheld's clock read.
-QDateTime copyModificationDate(quint32 captureTime, int offsetFromGMT);
+// The modification time of a photo's copy: the instant the local clock showed the handheld's
+// capture time, so that the copy's local time reads what the handheld's clock read.
 QDateTime copyModificationDate(quint32 captureTime);
 
 // The file name of a photo's JPEG copy: its name with "jpg" as its one extension (copyFileName),

@@ -193,8 +193,10 @@ TEST_F(Transfer, RowDragsCarryOwnFilesAndDatedJPEGCopies)
         const QString copy = copyPath(photo->imageName() + QStringLiteral(".jpg"));
         EXPECT_EQ(paths[row], copy);
         EXPECT_EQ(readFile(copy), photo->jpegData().value());
-        EXPECT_EQ(QFileInfo(copy).lastModified().toSecsSinceEpoch(),
-                  qint64(photo->captureTime()) - PalmEpochOffset - QDateTime::currentDateTime().offsetFromUtc());
+        // The handheld's clock reading as the copy's local time, by the rules of its own date.
+        const QDateTime local = QFileInfo(copy).lastModified().toLocalTime();
+        EXPECT_EQ(local.date(), dateWithPalmSeconds(photo->captureTime()).date());
+        EXPECT_EQ(local.time(), dateWithPalmSeconds(photo->captureTime()).time());
     }
     // Nothing was written beside the photos.
     EXPECT_EQ(entriesOf(root.userFolder(QStringLiteral("Ben")) + QStringLiteral("/Photos")),

@@ -3,6 +3,7 @@
 // pictarn-cli over the sample HotSync folder that pictarn-make-sample writes.
 
 #include "export/ExifDates.h"
+#include "tests/testutils/LocalZone.h"
 #include "tests/testutils/testutils.h"
 #include "tools/pdbwriter/PdbWriter.h"
 #include "tools/sampledata/SampleData.h"
@@ -28,11 +29,13 @@ struct CliRun {
     QString errors;
 };
 
-CliRun runCli(const QStringList &arguments)
+CliRun runCli(const QStringList &arguments, const QString &zone = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("PICTARN_HOTSYNC_ROOT"));
+    if (!zone.isEmpty())
+        env.insert(QStringLiteral("TZ"), zone);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(PICTARN_CLI), arguments);
     process.waitForFinished(120000);
@@ -143,6 +146,35 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// In a zone with daylight-saving time, run in that zone: every exported file's local time
+// reads the handheld's or the camera's clock, in summer and in winter.
+TEST(CliFileTimes, ExportDatesByTheZoneRulesAtTheCaptureDate)
+{
+    for (const pictarn::testing::ClockCase &c : pictarn::testing::clockCases()) {
+        const pictarn::testing::LocalZone zone(c.zone); // for reading back the local times
+        pictarn::testing::TempHotSyncRoot root;
+        const QString user = root.userFolder(QStringLiteral("Ann"));
+        ASSERT_TRUE(pictarn::tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, {QStringLiteral("Unfiled")},
+            {{QStringLiteral("Beach.jpg"), pictarn::tools::palmSeconds(c.reading), 0, pictarn::testing::makeJpeg(32, 24)}}));
+        root.writeFile(QStringLiteral("Ann/Photos/Card/DSC_0002.JPG"),
+                       pictarn::withExifCaptureDates(pictarn::testing::makeJpeg(40, 30), c.reading));
+        QTemporaryDir target;
+        for (const QString &format : {QStringLiteral("original"), QStringLiteral("png")}) {
+            const CliRun run = runCli({QStringLiteral("--root"), root.path(), QStringLiteral("export"), QStringLiteral("--user"),
+                                       QStringLiteral("Ann"), QStringLiteral("--to"), target.path() + QLatin1Char('/') + format,
+                                       QStringLiteral("--format"), format},
+                                      QString::fromLatin1(c.zone));
+            ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+            const QFileInfoList files = QDir(target.path() + QLatin1Char('/') + format).entryInfoList(QDir::Files);
+            ASSERT_EQ(files.size(), 2) << c.zone << " " << c.what;
+            for (const QFileInfo &file : files) {
+                EXPECT_EQ(file.lastModified().toUTC(), c.instant) << c.zone << " " << c.what << " " << qPrintable(file.fileName());
+                EXPECT_EQ(file.lastModified().toLocalTime().time(), c.shown) << c.zone << " " << c.what;
+            }
+        }
+    }
+}
+
 TEST_F(Cli, ExportWritesEveryPhotoDatedWithItsCaptureTime)
 {
     QTemporaryDir target;
@@ -157,8 +189,9 @@ TEST_F(Cli, ExportWritesEveryPhotoDatedWithItsCaptureTime)
     EXPECT_EQ(pictarn::readExifDates(bytes).dateTimeOriginal, QByteArray("2008:07:30 18:00:00"));
     EXPECT_EQ(pictarn::readExifDates(bytes).dateTimeDigitized, QByteArray("2008:07:30 18:00:00"));
     EXPECT_EQ(QImage::fromData(bytes).size(), QSize(640, 480));
-    const QDateTime local(QDate(2008, 7, 30), QTime(18, 0), Qt::LocalTime);
-    EXPECT_LE(std::abs(QFileInfo(file).lastModified().secsTo(local)), 3600); // the clock reading, in local time
+    const QDateTime local = QFileInfo(file).lastModified().toLocalTime(); // the clock reading, in local time
+    EXPECT_EQ(local.date(), QDate(2008, 7, 30));
+    EXPECT_EQ(local.time(), QTime(18, 0));
 
     // A second run keeps what is there; --overwrite replaces it; other formats and names.
     const CliRun again = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Alice Treo"),

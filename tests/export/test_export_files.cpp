@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "tests/testutils/LocalZone.h"
 #include "tests/testutils/ScopedEnv.h"
+#include "records/ClockTime.h"
+#include "tools/sampledata/SampleData.h"
 #include "export/ExportFiles.h"
 #include "export/ExportFolder.h"
 #include "export/PhotoCopies.h"
@@ -24,6 +27,9 @@
 #include <unistd.h>
 
 using namespace pictarn;
+using pictarn::testing::ClockCase;
+using pictarn::testing::clockCases;
+using pictarn::testing::LocalZone;
 
 namespace {
 
@@ -266,19 +272,32 @@ TEST_F(ExportFiles, NoPrivateFolderWhenNoneCanBeMade)
     EXPECT_FALSE(createTemporaryPathForUser(12));
 }
 
-TEST_F(ExportFiles, CopyTimeIsTheClockReadingLessTheOffsetInForceNow)
+TEST_F(ExportFiles, CopyTimeReadsTheClockByTheZoneRulesAtItsOwnDate)
 {
-    const quint32 capture = 3000000000u;
-    const std::vector<int> offsets = {0, 3600, -18000, 19800};
-    for (const int offset : offsets) {
-        const QDateTime date = copyModificationDate(capture, offset);
-        EXPECT_EQ(date.toSecsSinceEpoch(), qint64(capture) - PalmEpochOffset - offset) << offset;
-        // Shown in a zone with that offset, the copy reads what the handheld's clock read.
-        const QDateTime shown = date.toOffsetFromUtc(offset);
-        EXPECT_EQ(shown.date(), dateWithPalmSeconds(capture).date()) << offset;
-        EXPECT_EQ(shown.time(), dateWithPalmSeconds(capture).time()) << offset;
+    for (const ClockCase &c : clockCases()) {
+        const LocalZone zone(c.zone);
+        const QDateTime date = copyModificationDate(tools::palmSeconds(c.reading));
+        EXPECT_EQ(date.toSecsSinceEpoch(), c.instant.toSecsSinceEpoch()) << c.zone << " " << c.what;
+        EXPECT_EQ(fileTimeOfClockReading(c.reading), date) << c.zone << " " << c.what;
+        // The local time the file shows: the clock reading, moved on by a gap it fell into.
+        EXPECT_EQ(date.toLocalTime().time(), c.shown) << c.zone << " " << c.what;
+        EXPECT_EQ(date.toLocalTime().date(), c.reading.date()) << c.zone << " " << c.what;
+
+        // A copy written now carries it.
+        const QString copy = in(QStringLiteral("dated.jpg"));
+        ASSERT_TRUE(writeFileNoFollow(copy, "jpeg bytes", date));
+        EXPECT_EQ(QFileInfo(copy).lastModified().toUTC(), c.instant) << c.zone << " " << c.what;
     }
-    EXPECT_EQ(copyModificationDate(capture), copyModificationDate(capture, QDateTime::currentDateTime().offsetFromUtc()));
+}
+
+TEST(ClockTime, AnInvalidReadingGivesNoTimeAndSecondsStay)
+{
+    EXPECT_FALSE(fileTimeOfClockReading(QDateTime()).isValid());
+    const LocalZone zone("Europe/Berlin");
+    const QDateTime reading(QDate(1904, 1, 1), QTime(0, 0, 7, 250), QTimeZone::utc());
+    const QDateTime time = fileTimeOfClockReading(reading);
+    EXPECT_EQ(time.toLocalTime().time(), QTime(0, 0, 7, 250));
+    EXPECT_EQ(time.toLocalTime().date(), QDate(1904, 1, 1));
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "export/PhotoExport.h"
 #include "export/ExportFormats.h"
 #include "records/PathUtils.h"
+#include "tests/testutils/LocalZone.h"
 #include "tests/testutils/testutils.h"
+#include "export/ExportFolder.h"
+#include "export/ExportFormat.h"
 #include "tools/pdbwriter/PdbWriter.h"
 #include "tools/sampledata/SampleData.h"
 
@@ -16,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -196,15 +200,45 @@ TEST_F(OriginalExport, FileNamesKeepOneExtension)
 
 TEST_F(OriginalExport, FilesAreDatedWithTheCaptureTimeWhereThereIsOne)
 {
-    // The clock reading as local time (give or take the daylight-saving hour of today).
-    const auto near = [](const std::optional<QDateTime> &time, const QDateTime &clock) {
-        return time && std::abs(time->secsTo(QDateTime(clock.date(), clock.time(), Qt::LocalTime))) <= 3600;
+    // The clock reading as local time, by the rules of its own date.
+    const auto reads = [](const std::optional<QDateTime> &time, const QDateTime &clock) {
+        return time && time->toLocalTime().date() == clock.date() && time->toLocalTime().time() == clock.time();
     };
-    EXPECT_TRUE(near(exportModificationTime(photo(QStringLiteral("DSC_0002.JPG"))), QDateTime(QDate(2006, 8, 19), QTime(16, 45))));
-    EXPECT_TRUE(near(exportModificationTime(photo(QStringLiteral("Beach"))), Captured));
+    EXPECT_TRUE(reads(exportModificationTime(photo(QStringLiteral("DSC_0002.JPG"))), QDateTime(QDate(2006, 8, 19), QTime(16, 45))));
+    EXPECT_TRUE(reads(exportModificationTime(photo(QStringLiteral("Beach"))), Captured));
     // Without one, a plain file keeps its own time.
     EXPECT_EQ(exportModificationTime(photo(QStringLiteral("IMG_0001.JPG"))),
               QFileInfo(user + QStringLiteral("/Photos/Card/IMG_0001.JPG")).lastModified());
+}
+
+// Handheld photos and a camera's files exported in zones with daylight-saving time, in
+// either half of the year: every file's local time reads the clock.
+TEST(ExportFileTimes, EveryFormatDatesByTheZoneRulesAtTheCaptureDate)
+{
+    for (const ClockCase &c : clockCases()) {
+        const LocalZone zone(c.zone);
+        TempHotSyncRoot root;
+        const QString user = root.userFolder(QStringLiteral("Ann"));
+        ASSERT_TRUE(tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, {QStringLiteral("Unfiled")},
+            {{QStringLiteral("Beach.jpg"), tools::palmSeconds(c.reading), 0, makeJpeg(32, 24)}}));
+        root.writeFile(QStringLiteral("Ann/Photos/Card/DSC_0002.JPG"), withExifCaptureDates(makeJpeg(40, 30), c.reading));
+        PhotoCache cache;
+        cache.cachePhotosInUserFolder(user);
+        ASSERT_TRUE(cache.cachedPhotos());
+        ASSERT_EQ(cache.cachedPhotos()->size(), 2u);
+        QTemporaryDir target;
+        const std::unique_ptr<ExportFolder> folder = ExportFolder::open(target.path());
+        ASSERT_TRUE(folder);
+        for (const CachedPhotoPtr &photo : *cache.cachedPhotos()) {
+            for (const ExportFormat &format : {ExportFormat::original(), ExportFormat::forWriterFormat("png")}) {
+                const QString name = exportFileName(format, *photo).fileName();
+                ASSERT_EQ(writeExportContents(*folder, name, exportContents(format, *photo), *photo), QString());
+                const QDateTime written = QFileInfo(folder->pathOf(name)).lastModified();
+                EXPECT_EQ(written.toUTC(), c.instant) << c.zone << " " << c.what << " " << name.toStdString();
+                EXPECT_EQ(written.toLocalTime().time(), c.shown) << c.zone << " " << c.what << " " << name.toStdString();
+            }
+        }
+    }
 }
 
 TEST(ExportFileNames, RepeatedNamesAreNumberedIgnoringCase)
