@@ -7,9 +7,11 @@
 #include "fuzz/FuzzInputs.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/pdbwriter/PdbWriter.h"
+#include "tools/sampledata/CardData.h"
 #include "tools/sampledata/SampleData.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QDir>
@@ -294,6 +296,51 @@ bool writeSeeds(const QString &folder, const Seeds &seeds)
 
 } // namespace
 
+Seeds albumDatabaseSeeds()
+{
+    Seeds seeds;
+    const std::vector<tools::AlbumRecord> records = {{"Photo_071505_001.jpg", 3200000000u, 3100000000u, 1234, 640, 480},
+                                                     {"Caf\xE9.jpg", 0, 3000000000u, 99, 0, 0}};
+    seeds[QStringLiteral("short_records")] = tools::albumDatabase(records, 292);
+    seeds[QStringLiteral("long_records")] = tools::albumDatabase(records, 352);
+    seeds[QStringLiteral("header_only")] = QByteArray(16, '\0');
+    return seeds;
+}
+
+Seeds movieHeaderSeeds()
+{
+    Seeds seeds;
+    seeds[QStringLiteral("version_0")] = tools::isoMediaFile(0, 3300000000u, 600, 7200);
+    seeds[QStringLiteral("version_1")] = tools::isoMediaFile(1, 3300000000u, 1000, 12000, QByteArrayLiteral("3g2a"));
+    QByteArray large = tools::isoMediaFile(0, 3300000000u, 600, 7200);
+    seeds[QStringLiteral("cut_short")] = large.left(large.size() / 2);
+    return seeds;
+}
+
+Seeds voiceCaptionSeeds()
+{
+    Seeds seeds;
+    seeds[QStringLiteral("amr")] = tools::amrCaption(20);
+    seeds[QStringLiteral("qcp")] = tools::qcpCaption(20);
+    return seeds;
+}
+
+Seeds imageChainSeeds()
+{
+    Seeds seeds;
+    PdbWriter two = chainedImageDB(jpeg(1), 200);
+    for (PdbWriter::Record &record : chainedImageDB(jpeg(2), 300).records) {
+        record.uniqueID += 100;
+        quint32 next = qFromLittleEndian<quint32>(record.data.constData());
+        if (next != 0)
+            tools::putLE32(record.data, 0, next + 100);
+        two.records.push_back(record);
+    }
+    seeds[QStringLiteral("two_chains")] = two.toBytes();
+    seeds[QStringLiteral("raw_bitmap")] = chainedImageDB(tools::rawBitmapStream(tools::samplePicture(160, 120, 3)), 4000).toBytes();
+    return seeds;
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -313,6 +360,10 @@ int main(int argc, char **argv)
         {QStringLiteral("photo_trailer"), photoTrailerSeeds()},
         {QStringLiteral("exif_edit"), exifEditSeeds()},
         {QStringLiteral("plain_image"), plainImageSeeds()},
+        {QStringLiteral("album_database"), albumDatabaseSeeds()},
+        {QStringLiteral("movie_header"), movieHeaderSeeds()},
+        {QStringLiteral("voice_caption"), voiceCaptionSeeds()},
+        {QStringLiteral("image_chains"), imageChainSeeds()},
     };
     for (const auto &[target, seeds] : corpora) {
         if (!writeSeeds(out + QLatin1Char('/') + target, seeds)) {

@@ -17,6 +17,7 @@
 #include "records/RecentImages.h"
 #include "records/SharedStreams.h"
 #include "records/TextUtils.h"
+#include "records/VideoFiles.h"
 
 #include <QDebug>
 #include <QTimeZone>
@@ -415,6 +416,8 @@ CachedPhoto::~CachedPhoto()
 
 QImage CachedPhoto::image() const
 {
+    if (m_kind == PhotoKind::Video)
+        return videoPlaceholder(320, 240);
     if (!m_image.isNull())
         return m_image;
     if (m_hasImage && m_jpegData) {

@@ -21,6 +21,9 @@ namespace pictarn {
 // Which photo store a record was read from.
 enum class PhotoStore { ImageLib, PhotosDBInPhotos, PhotosDBInBackups, File };
 
+// A still photo, or a video clip listed beside the photos.
+enum class PhotoKind { Photo, Video };
+
 // What the handheld initialisers are handed: the category names by record category number.
 struct PhotoProperties {
     QStringList categoryNames;
@@ -33,6 +36,7 @@ using PhotoLog = QStringList;
 // One photo as the browser holds it.
 class FolderIndex;
 class SharedStreams;
+struct ImageChain;
 
 class CachedPhoto
 {
@@ -61,6 +65,16 @@ public:
     // file cannot be read.
     static std::shared_ptr<CachedPhoto> fromLostImageFile(const QString &path, bool inBackups,
                                                           PhotoLog *log = nullptr);
+    // A chain of the image database that no definition names, as "Recovered photo N":
+    // its category from `properties` by its first record's category number, dated by its
+    // EXIF only. Invalid when the stream gives no image.
+    static std::shared_ptr<CachedPhoto> fromRecoveredChain(const ImageChain &chain, int number,
+                                                           const PhotoProperties &properties,
+                                                           const QString &imageDBPath, PhotoLog *log = nullptr);
+    // A video clip: a placeholder thumbnail with a film-strip mark, dated and timed by its
+    // movie header when it has one. Never invalid: a clip is copied, not decoded.
+    static std::shared_ptr<CachedPhoto> fromVideoFile(const QString &path, const QString &category);
+
     // The photo name a catalogue record gives when it is sound enough to name an image
     // file (long enough, its name inside it and usable as a file name), else nothing.
     static std::optional<QString> zireImageName(const PalmRecord &definition);
@@ -70,6 +84,19 @@ public:
     CachedPhoto &operator=(const CachedPhoto &) = delete;
 
     bool invalid() const { return m_invalid; }
+
+    PhotoKind kind() const { return m_kind; }
+    bool isVideo() const { return m_kind == PhotoKind::Video; }
+    // A video's length; nothing for photos and clips that do not say.
+    std::optional<qint64> durationMilliseconds() const { return m_duration; }
+    // The voice caption recorded for the photo: its file, empty when it has none, and its
+    // length when the file gives it.
+    const QString &captionPath() const { return m_captionPath; }
+    std::optional<qint64> captionDurationMilliseconds() const { return m_captionDuration; }
+    // Set by the store loader while the photo is its own, before anyone else holds it.
+    void attachCaption(const QString &path, std::optional<qint64> durationMilliseconds);
+    // Dates a photo its own file left undated (a card's album database, a file name).
+    void setCaptureTimeIfUndated(quint32 palmSeconds);
 
     // The decoded photo, or a 320 x 240 placeholder. Handheld photos decode their
     // stream on request (the last few stay decoded); plain files are read again on
@@ -144,6 +171,10 @@ private:
     bool m_rebuildJPEGFromImage = false;
     bool m_invalid = false;
     PhotoStore m_store = PhotoStore::File;
+    PhotoKind m_kind = PhotoKind::Photo;
+    std::optional<qint64> m_duration;
+    QString m_captionPath;
+    std::optional<qint64> m_captionDuration;
     QSize m_imageSize;
     QString m_foldedName; // the name case-folded, for the name comparisons
     mutable std::atomic<quint32> m_nameRank{0};

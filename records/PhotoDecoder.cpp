@@ -210,6 +210,11 @@ DecodedThumbnail decodeThumbnail(const QByteArray &bytes)
     return readThumbnail(source);
 }
 
+std::unique_ptr<QFile> openRegularFile(const QString &path)
+{
+    return openImageFile(path);
+}
+
 std::optional<QByteArray> readImageFile(const QString &path)
 {
     const std::unique_ptr<QFile> file = openImageFile(path);

@@ -8,6 +8,9 @@
 #include <QSize>
 #include <QString>
 
+#include <QFile>
+
+#include <memory>
 #include <optional>
 
 namespace pictarn {
@@ -34,6 +37,8 @@ DecodedThumbnail decodeThumbnailFromFile(const QString &path);
 // nothing for anything else (a fifo or a device must not block or flood a read; a larger
 // file, sparse or not, is decoded from the file instead).
 std::optional<QByteArray> readImageFile(const QString &path);
+// A regular file opened for reading by the bytes of its name; nothing for anything else.
+std::unique_ptr<QFile> openRegularFile(const QString &path);
 
 // Full decodes; a null image when nothing could be decoded.
 QImage decodeImage(const QByteArray &bytes);

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The photo records of what the handhelds kept beside their photo databases: image chains
+// whose definitions are lost, video clips, and the voice captions of photos.
+
+#include "records/CachedPhoto.h"
+
+#include "records/ExifCaptureTime.h"
+#include "records/ImageChains.h"
+#include "records/ImageExt.h"
+#include "records/MovieHeader.h"
+#include "records/PathUtils.h"
+#include "records/PhotoNote.h"
+#include "records/VideoFiles.h"
+
+#include <sys/stat.h>
+
+#include <limits>
+
+namespace pictarn {
+
+std::shared_ptr<CachedPhoto> CachedPhoto::fromRecoveredChain(const ImageChain &chain, int number,
+                                                             const PhotoProperties &properties,
+                                                             const QString &imageDBPath, PhotoLog *log)
+{
+    std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
+    photo->m_store = PhotoStore::ImageLib;
+    photo->m_sourcePath = imageDBPath;
+    photo->setImageName(QStringLiteral("Recovered photo %1").arg(number));
+    photo->setCategory(chain.category, properties);
+    photo->m_jpegData = chain.stream;
+    photo->m_jpegSize = quint32(chain.stream.size());
+    photo->readTrailer();
+    if (!photo->decodeImageLibStream(chain.stream.size(), log)) {
+        photo->m_invalid = true;
+        return photo;
+    }
+    if (const std::optional<quint32> captured = photo->isRawBitmap() ? std::nullopt : exifCaptureTime(chain.stream)) {
+        photo->m_captureTime = qint32(*captured);
+        photo->buildListName();
+    } else {
+        photo->m_imageListName = photo->m_imageName;
+    }
+    return photo;
+}
+
+std::shared_ptr<CachedPhoto> CachedPhoto::fromVideoFile(const QString &path, const QString &category)
+{
+    std::shared_ptr<CachedPhoto> photo(new CachedPhoto);
+    photo->m_store = PhotoStore::File;
+    photo->m_kind = PhotoKind::Video;
+    photo->setImageName(displayName(lastPathComponent(path)));
+    photo->m_imageFilePath = path;
+    photo->m_sourcePath = path;
+    photo->m_category = category;
+    photo->m_thumbnail = videoPlaceholder(ThumbnailSize.width(), ThumbnailSize.height());
+    photo->m_imageListName = photo->m_imageName;
+    if (const std::optional<MovieHeader> header = readMovieHeaderFromFile(path)) {
+        photo->m_duration = header->durationMilliseconds();
+        // The clock reading of the recording, shown as the handheld's times are.
+        if (header->creationTime != 0 && header->creationTime <= std::numeric_limits<quint32>::max()) {
+            photo->m_captureTime = qint32(quint32(header->creationTime));
+            photo->buildListName();
+        }
+    }
+    struct stat info;
+    if (::lstat(pathBytes(path).constData(), &info) == 0)
+        photo->m_jpegSize = quint32(quint64(info.st_size) & 0xFFFFFFFFu);
+    return photo;
+}
+
+void CachedPhoto::attachCaption(const QString &path, std::optional<qint64> durationMilliseconds)
+{
+    m_captionPath = path;
+    m_captionDuration = durationMilliseconds;
+}
+
+void CachedPhoto::setCaptureTimeIfUndated(quint32 palmSeconds)
+{
+    if (m_captureTime != 0 || palmSeconds == 0)
+        return;
+    m_captureTime = qint32(palmSeconds);
+    buildListName();
+}
+
+} // namespace pictarn
