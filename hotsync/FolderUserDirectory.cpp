@@ -3,6 +3,7 @@
 #include "hotsync/FolderUserDirectory.h"
 
 #include "records/FolderIndex.h"
+#include "records/MemoryCardFolders.h"
 #include "records/PathUtils.h"
 
 #include <QDir>
@@ -40,7 +41,8 @@ bool FolderUserDirectory::isUserFolder(const QString &folder)
         if (found && isFolder(*found))
             return true;
     }
-    return false;
+    // A memory card copy is one user too, named after its folder.
+    return isMemoryCardCopy(folder);
 }
 
 // From the name's bytes, as the HotSync library derives them.

@@ -11,7 +11,8 @@ namespace pictarn {
 // The users of a folder the user chose: a users root (one sub-folder per user, hidden
 // folders left out, in name order) or a single user's folder (one that holds a Backups,
 // Backup or Photos folder). IDs are the same as the HotSync library gives: the CRC-32 of
-// the name's bytes, never 0. Names that are not UTF-8 are shown decoded as Windows-1252 and
+// the name's bytes, never 0. A memory card copy (DCIM or "Photos & Videos" at its root) is
+// one user's folder too. Names that are not UTF-8 are shown decoded as Windows-1252 and
 // the folders opened by their bytes. Nothing is cached: every call looks at the folder again.
 class FolderUserDirectory : public UserDirectory
 {

@@ -123,12 +123,35 @@ bool listSubfolders(const fs::path &folder, std::vector<std::string> &names)
     return true;
 }
 
+std::string asciiLower(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+// A copy of a handheld's memory card: "DCIM", "Photos & Videos" or "Fotos & Videos" at its
+// root, in any letter case.
+bool isMemoryCardCopy(const std::vector<std::string> &names)
+{
+    return std::any_of(names.begin(), names.end(), [](const std::string &name) {
+        const std::string lower = asciiLower(name);
+        return lower == "dcim" || lower == "photos & videos" || lower == "fotos & videos";
+    });
+}
+
 UmStatus listUsers(std::vector<User> &users)
 {
     const auto root = usersRoot();
     std::vector<std::string> names;
     if (!root || !listSubfolders(*root, names))
         return umErrNoRoot;
+    // A root that is itself a card copy is one user, named after its folder.
+    if (isMemoryCardCopy(names) && !root->filename().empty()) {
+        users.push_back({root->filename().string(), *root});
+        return umOK;
+    }
     if (names.size() > kMaxCount)
         names.resize(kMaxCount);
     users.reserve(names.size());

@@ -97,3 +97,36 @@ TEST(HotSyncFolder, AUserFolderIsItsOnlyUser)
 }
 
 } // namespace
+
+namespace {
+
+// A copy of a memory card opened as the folder or given as the root is one user named after
+// the folder, with the same ID from both directories; beside user folders it is one more user.
+TEST(HotSyncFolder, AMemoryCardCopyIsOneUserNamedAfterItsFolder)
+{
+    struct Case {
+        const char *name;
+        const char *photoFolder;
+    };
+    for (const Case c : {Case{"DCIM", "DCIM"}, Case{"any case", "dcim"}, Case{"Treo", "Photos & Videos"},
+                         Case{"German, in capitals", "FOTOS & VIDEOS"}}) {
+        TempHotSyncRoot root;
+        root.makeFolder(QStringLiteral("Card/") + QString::fromUtf8(c.photoFolder) + QStringLiteral("/Trip"));
+        const QString card = root.path() + QStringLiteral("/Card");
+        FolderUserDirectory directory(card);
+        ScopedEnv env("PICTARN_HOTSYNC_ROOT", qPrintable(card));
+        HSManager library(QStringLiteral(HOTSYNC_LIBRARY));
+        EXPECT_EQ(namesOf(directory), QStringList{QStringLiteral("Card")}) << c.name;
+        EXPECT_EQ(namesOf(library), QStringList{QStringLiteral("Card")}) << c.name;
+        EXPECT_EQ(directory.getUserID(0), library.getUserID(0)) << c.name;
+        EXPECT_EQ(directory.getUserID(0), FolderUserDirectory::userIDForName(QStringLiteral("Card"))) << c.name;
+        EXPECT_EQ(directory.userDirectory(directory.getUserID(0))->toLocalFile(), card) << c.name;
+    }
+    TempHotSyncRoot root;
+    root.makeFolder(QStringLiteral("Anna/Backups"));
+    root.makeFolder(QStringLiteral("Card copy/DCIM"));
+    FolderUserDirectory directory(root.path());
+    EXPECT_EQ(namesOf(directory), (QStringList{QStringLiteral("Anna"), QStringLiteral("Card copy")}));
+}
+
+} // namespace

@@ -6,6 +6,8 @@
 
 #include "records/AlbumDatabase.h"
 #include "records/ImageChains.h"
+#include "records/MemoryCardFolders.h"
+#include "records/PalmText.h"
 #include "records/MovieHeader.h"
 #include "records/VideoFiles.h"
 #include "records/VoiceCaption.h"
@@ -255,6 +257,34 @@ TEST(ImageChains, RecoveredPhotosAreNamedAndFiled)
     EXPECT_EQ(photo->imageSize(), QSize(16, 12));
     const auto unfiled = CachedPhoto::fromRecoveredChain(scan.unnamed[0], 1, {}, QString());
     EXPECT_EQ(unfiled->category(), unfiledCategoryText());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MemoryCardNames, DaysOfPhotoAndVideoNames)
+{
+    const auto day = [](int y, int m, int d) {
+        return std::optional<quint32>(quint32(QDate(y, m, d).startOfDay(QTimeZone::utc()).toSecsSinceEpoch() + PalmEpochOffset));
+    };
+    struct Case {
+        const char *name;
+        std::optional<quint32> day;
+    };
+    const std::vector<Case> cases = {
+        {"Photo_071505_001.jpg", day(2005, 7, 15)},
+        {"photo_123199_12.JPG", day(1999, 12, 31)},
+        {"Video_010208_003.3gp", day(2008, 1, 2)},
+        {"Photo_133105_001.jpg", std::nullopt},
+        {"Photo_0715_001.jpg", std::nullopt},
+        {"picture001.jpg", std::nullopt},
+        {"Photo_071505.jpg", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(captureDayFromFileName(QString::fromLatin1(c.name)), c.day) << c.name;
+    EXPECT_TRUE(isThumbnailFolderName(QStringLiteral("#thumbnail")));
+    EXPECT_FALSE(isThumbnailFolderName(QStringLiteral("Thumbnail")));
 }
 
 } // namespace

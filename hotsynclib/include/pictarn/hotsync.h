@@ -16,7 +16,9 @@
  * beside the user folders are ignored. A symbolic link to a folder counts as a
  * user folder (people link their backup folders into the root); a link to a file
  * or a dangling link is ignored. Only the first 65535 users in name order are
- * reachable, since indexes and counts are 16-bit.
+ * reachable, since indexes and counts are 16-bit. A root that is itself a copy of
+ * a handheld's memory card ("DCIM", "Photos & Videos" or "Fotos & Videos" in it, in
+ * any letter case) is one user, named after the root's own folder.
  *
  * Every call reads the root again; nothing is cached between calls except the
  * name texts handed out (see below). The library never writes anything to disk.
