@@ -12,11 +12,15 @@
 #include "browser/TransferController.h"
 #include "browser/PhotosTableView.h"
 #include "browser/CachedPhotoCell.h"
+#include "browser/PhotoGrid.h"
+#include "browser/ThumbnailLoader.h"
 #include "presentation/Translations.h"
 #include "tools/sampledata/SampleData.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QListView>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStandardPaths>
@@ -124,5 +128,39 @@ int main(int argc, char *argv[])
     std::printf("select a row             %7.2f ms\n", select);
     std::printf("select all               %7.2f ms\n", selectAll);
     std::printf("rows drawn by a repaint  %7d\n", paintedRows);
+
+    // The thumbnail grid at 256 pixels over the same rows: a screenful painted once its
+    // thumbnails are decoded, and a scroll to photos not decoded yet (the GUI thread only
+    // queues their decodes).
+    PhotoGrid grid;
+    grid.setModel(controller.model(), controller.photosList()->selectionModel());
+    grid.setThumbnailSize(256);
+    grid.resize(1600, 1000);
+    grid.show();
+    QCoreApplication::processEvents();
+    for (int round = 0; round < 50; ++round) {
+        grid.view()->viewport()->repaint();
+        grid.loader()->waitForDone();
+        QCoreApplication::processEvents();
+        if (grid.loader()->pendingCount() == 0)
+            break;
+    }
+    constexpr int Paints = 20;
+    const double decodedPaint = milliseconds([&] {
+        for (int i = 0; i < Paints; ++i)
+            grid.view()->viewport()->repaint();
+    }) / Paints;
+    QScrollBar *scroll = grid.view()->verticalScrollBar();
+    const double scrollPaint = milliseconds([&] {
+        scroll->setValue(scroll->value() + grid.view()->viewport()->height());
+        grid.view()->viewport()->repaint();
+    });
+    const int queued = grid.loader()->pendingCount();
+    grid.loader()->waitForDone();
+    constexpr double FrameBudget = 16.0;
+    std::printf("grid, 256 px, 1600 x 1000: a screenful painted %7.2f ms (%.2f of a 16 ms frame)\n", decodedPaint,
+                decodedPaint / FrameBudget);
+    std::printf("grid scrolled to undecoded photos      %7.2f ms (%.2f of a frame; %d decodes queued)\n", scrollPaint,
+                scrollPaint / FrameBudget, queued);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "browser/PhotoImageView.h"
 
+#include "browser/ImageFit.h"
 #include "browser/PhotoDrag.h"
 #include "browser/TransferController.h"
 #include "export/TransferTypes.h"
@@ -11,6 +12,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pictarn {
 
@@ -24,18 +29,98 @@ PhotoImageView::PhotoImageView(QWidget *parent)
 
 void PhotoImageView::setImage(const QImage &image)
 {
+    const bool changed = image.cacheKey() != m_image.cacheKey();
     m_image = image;
+    if (changed && !isFitted()) {
+        m_zoom = 0;
+        m_offset = {};
+        emit zoomChanged();
+    }
     update();
 }
 
 QRectF PhotoImageView::imageRect(const QSizeF &imageSize, const QSizeF &viewSize)
 {
-    if (imageSize.isEmpty() || viewSize.isEmpty())
+    return ImageFit::fitted(imageSize, QRectF(QPointF(0, 0), viewSize));
+}
+
+QSizeF PhotoImageView::logicalImageSize() const
+{
+    return m_image.isNull() ? QSizeF() : QSizeF(m_image.size()) / m_image.devicePixelRatio();
+}
+
+qreal PhotoImageView::scale() const
+{
+    return isFitted() ? ImageFit::fitScale(logicalImageSize(), QSizeF(size())) : m_zoom;
+}
+
+QRectF PhotoImageView::shownImageRect() const
+{
+    if (m_image.isNull())
         return {};
-    QSizeF size = imageSize;
-    if (size.width() > viewSize.width() || size.height() > viewSize.height())
-        size.scale(viewSize, Qt::KeepAspectRatio);
-    return QRectF(QPointF((viewSize.width() - size.width()) / 2, (viewSize.height() - size.height()) / 2), size);
+    if (isFitted())
+        return imageRect(logicalImageSize(), QSizeF(size()));
+    return ImageFit::placed(logicalImageSize(), m_zoom, QRectF(rect())).translated(m_offset);
+}
+
+void PhotoImageView::setZoom(qreal scale)
+{
+    if (m_image.isNull())
+        return;
+    const qreal before = this->scale();
+    m_zoom = std::clamp(scale, ImageFit::MinimumZoom, ImageFit::MaximumZoom);
+    // The point at the view's centre stays where it is.
+    if (before > 0)
+        m_offset *= m_zoom / before;
+    clampOffset();
+    emit zoomChanged();
+    update();
+}
+
+void PhotoImageView::zoomIn()
+{
+    setZoom(ImageFit::zoomedIn(scale()));
+}
+
+void PhotoImageView::zoomOut()
+{
+    setZoom(ImageFit::zoomedOut(scale()));
+}
+
+void PhotoImageView::zoomToFit()
+{
+    m_zoom = 0;
+    m_offset = {};
+    emit zoomChanged();
+    update();
+}
+
+void PhotoImageView::zoomToActualSize()
+{
+    setZoom(1.0 / devicePixelRatioF() * m_image.devicePixelRatio());
+}
+
+bool PhotoImageView::canPan() const
+{
+    if (isFitted() || m_image.isNull())
+        return false;
+    const QSizeF shown = logicalImageSize() * m_zoom;
+    return shown.width() > width() || shown.height() > height();
+}
+
+void PhotoImageView::clampOffset()
+{
+    const QSizeF shown = logicalImageSize() * m_zoom;
+    const qreal x = std::max(0.0, (shown.width() - width()) / 2);
+    const qreal y = std::max(0.0, (shown.height() - height()) / 2);
+    m_offset = QPointF(std::clamp(m_offset.x(), -x, x), std::clamp(m_offset.y(), -y, y));
+}
+
+void PhotoImageView::panBy(const QPointF &delta)
+{
+    m_offset += delta;
+    clampOffset();
+    update();
 }
 
 void PhotoImageView::paintEvent(QPaintEvent *)
@@ -44,8 +129,65 @@ void PhotoImageView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF logicalSize = QSizeF(m_image.size()) / m_image.devicePixelRatio();
-    painter.drawImage(imageRect(logicalSize, QSizeF(size())), m_image);
+    painter.drawImage(shownImageRect(), m_image);
+}
+
+void PhotoImageView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    clampOffset();
+}
+
+void PhotoImageView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint steps = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (steps.y() > 0)
+            zoomIn();
+        else if (steps.y() < 0)
+            zoomOut();
+        event->accept();
+        return;
+    }
+    if (!canPan()) {
+        event->ignore();
+        return;
+    }
+    const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta()) : QPointF(steps) / 2.0;
+    panBy(delta);
+    event->accept();
+}
+
+void PhotoImageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        emit activated();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void PhotoImageView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_panFrom) {
+        panBy(event->position() - *m_panFrom);
+        m_panFrom = event->position();
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void PhotoImageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_panFrom && event->button() == Qt::LeftButton) {
+        m_panFrom.reset();
+        unsetCursor();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 QMimeData *PhotoImageView::dragMimeData()
@@ -75,6 +217,11 @@ void PhotoImageView::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    if (canPan()) {
+        m_panFrom = event->position();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     QMimeData *data = dragMimeData();
     if (!data)
         return;

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "browser/PrintLayout.h"
+
 #include <QRectF>
 
 #include <memory>
@@ -21,18 +23,21 @@ public:
 
     // The page setup dialog over this helper's printer.
     void runPageLayout(QWidget *parent);
-    // Prints `image` unframed, at its own size when it fits the printable area and scaled
-    // down to fit (centred) when not, after the print dialog when `showPanels`. False when
-    // there is nothing to print or nothing was printed.
+    // Prints `image` unframed, fitted to the printable area and centred (or at its own size
+    // when the print dialog's "Actual size" is on), after the print dialog when
+    // `showPanels`. False when there is nothing to print or nothing was printed.
     bool print(const QImage &image, bool showPanels, QWidget *parent);
     QPrinter *printer() const { return m_printer.get(); }
+    PrintScale scale() const { return m_scale; }
+    void setScale(PrintScale scale) { m_scale = scale; }
 
     // Draws the image where printRect() places it on the printer's page.
-    static bool printImage(const QImage &image, QPrinter &printer);
-    static QRectF printRect(const QImage &image, const QPrinter &printer);
+    static bool printImage(const QImage &image, QPrinter &printer, PrintScale scale = PrintScale::Fit);
+    static QRectF printRect(const QImage &image, const QPrinter &printer, PrintScale scale = PrintScale::Fit);
 
 private:
     std::unique_ptr<QPrinter> m_printer;
+    PrintScale m_scale = PrintScale::Fit;
 };
 
 } // namespace pictarn

@@ -25,6 +25,9 @@ void registerDefaults()
             {PhotoSortOrder, 0},
             {PhotoSortOrderDirection, 0},
             {ExportFormat, QString()},
+            {SlideshowInterval, 3},
+            {ViewMode, 0},
+            {ThumbnailSize, 128},
         };
         return true;
     }();

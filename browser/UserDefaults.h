@@ -11,7 +11,7 @@ namespace pictarn {
 
 class ExportFormats;
 
-// The program's four settings. Registered defaults are kept in memory and answer for a
+// The program's settings. Registered defaults are kept in memory and answer for a
 // key that was never set; registering never writes anything.
 namespace UserDefaults {
 
@@ -19,6 +19,11 @@ inline const QString SelectedHotsyncUser = QStringLiteral("selectedHotsyncUser")
 inline const QString PhotoSortOrder = QStringLiteral("photoSortOrder");
 inline const QString PhotoSortOrderDirection = QStringLiteral("photoSortOrderDirection");
 inline const QString ExportFormat = QStringLiteral("exportFormat");
+// Seconds between two photos of the slideshow.
+inline const QString SlideshowInterval = QStringLiteral("slideshowInterval");
+// The list (0) or the thumbnail grid (1), and the grid's thumbnail size in pixels.
+inline const QString ViewMode = QStringLiteral("viewMode");
+inline const QString ThumbnailSize = QStringLiteral("thumbnailSize");
 
 // Registers the defaults once per process; the current HotSync user becomes the default user.
 void registerDefaults();

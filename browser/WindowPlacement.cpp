@@ -2,6 +2,9 @@
 #include "browser/WindowPlacement.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -32,6 +35,88 @@ QRect fitWindowGeometry(const QRect &geometry, const QMargins &frame, const QRec
     const auto [y, height] = fitSpan(geometry.y(), geometry.height(), frame.top(), frame.bottom(), available.y(),
                                      available.height(), std::max(minimum.height(), 0));
     return QRect(x, y, width, height);
+}
+
+QRect fitPanelGeometry(const QSize &preferred, const QMargins &frame, const QRect &parent, const QRect &available)
+{
+    if (available.isEmpty())
+        return QRect(QPoint(parent.x() + (parent.width() - preferred.width()) / 2,
+                            parent.y() + (parent.height() - preferred.height()) / 2),
+                     preferred);
+    const int width = std::max(std::min(preferred.width(), available.width() - frame.left() - frame.right()), 1);
+    const int height = std::max(std::min(preferred.height(), available.height() - frame.top() - frame.bottom()), 1);
+    const QRect over = parent.isEmpty() ? available : parent;
+    const QRect centred(over.x() + (over.width() - width) / 2, over.y() + (over.height() - height) / 2, width, height);
+    return fitWindowGeometry(centred, frame, available);
+}
+
+namespace {
+
+QMargins frameOf(QWidget *window)
+{
+    QMargins frame(window->geometry().left() - window->frameGeometry().left(),
+                   window->geometry().top() - window->frameGeometry().top(),
+                   window->frameGeometry().right() - window->geometry().right(),
+                   window->frameGeometry().bottom() - window->geometry().bottom());
+    if (!window->isVisible() && frame.isNull())
+        frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    return frame;
+}
+
+QScreen *screenOf(QWidget *widget)
+{
+    if (QWidget *parent = widget->parentWidget())
+        if (QScreen *screen = parent->window()->screen())
+            return screen;
+    return widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+}
+
+// Fits every dialog once it has opened and taken its own size.
+class PanelFitter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *dialog = qobject_cast<QDialog *>(watched);
+            if (dialog && dialog->isWindow())
+                QTimer::singleShot(0, dialog, [panel = QPointer<QDialog>(dialog)] {
+                    if (panel && panel->isVisible())
+                        fitPanelToScreen(panel);
+                });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void fitPanelToScreen(QWidget *panel)
+{
+    QScreen *screen = screenOf(panel);
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = frameOf(panel);
+    QSize preferred = panel->isVisible() || panel->testAttribute(Qt::WA_Resized) ? panel->size() : panel->sizeHint();
+    preferred = preferred.expandedTo(panel->minimumSize());
+    const QWidget *parent = panel->parentWidget() ? panel->parentWidget()->window() : nullptr;
+    const QRect fitted = fitPanelGeometry(preferred, frame, parent ? parent->geometry() : QRect(), available);
+    // A panel's own minimum (and an alert's fixed size) gives way to the screen.
+    panel->setMinimumSize(panel->minimumSize().boundedTo(fitted.size()));
+    panel->setMaximumSize(panel->maximumSize().expandedTo(fitted.size()));
+    if (panel->geometry() != fitted)
+        panel->setGeometry(fitted);
+}
+
+void fitPanelsToScreens()
+{
+    static PanelFitter *fitter = nullptr;
+    if (fitter || !qApp)
+        return;
+    fitter = new PanelFitter(qApp);
+    qApp->installEventFilter(fitter);
 }
 
 void fitWindowToScreen(QWidget *window)

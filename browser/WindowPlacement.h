@@ -19,4 +19,18 @@ QRect fitWindowGeometry(const QRect &geometry, const QMargins &frame, const QRec
 // on), with the frame it has or, before it is shown, the title bar the style expects.
 void fitWindowToScreen(QWidget *window);
 
+// Where a panel or alert of `preferred` size (its contents, without `frame`) opens: centred
+// over `parent` (the window it belongs to; the area's centre when empty), shrunk to what
+// `available` holds and moved wholly inside it. Unlike a window's, a panel's minimum never
+// wins over the area: a panel that cannot be reached is of no use at any size.
+QRect fitPanelGeometry(const QSize &preferred, const QMargins &frame, const QRect &parent, const QRect &available);
+
+// Sizes and places the panel or alert `panel` (a top-level widget) with fitPanelGeometry()
+// on the screen of its parent window, lowering its minimum size where the screen is
+// smaller.
+void fitPanelToScreen(QWidget *panel);
+
+// Keeps every dialog that the application shows on its screen: fits each one as it opens.
+void fitPanelsToScreens();
+
 } // namespace pictarn

@@ -3,6 +3,7 @@
 #include "cache/PhotoOrder.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace pictarn {
 
@@ -24,17 +25,32 @@ void sortPhotos(PhotoList &photos, SortKey key, Qt::SortOrder direction)
 {
     // Plain keys beside the photos: a long list sorts in a few milliseconds.
     struct Entry {
+        bool undated;
         qint64 key;
+        quint32 nameRank;
+        int store;
         CachedPhotoPtr *photo;
     };
     const bool byName = key == SortKey::Name;
     std::vector<Entry> entries;
     entries.reserve(photos.size());
-    for (CachedPhotoPtr &photo : photos)
-        entries.push_back({byName ? qint64(photo->nameRank()) : qint64(photo->signedCaptureTime()), &photo});
+    for (CachedPhotoPtr &photo : photos) {
+        const CachedPhoto &p = *photo;
+        if (byName)
+            entries.push_back({false, qint64(p.nameRank()), 0, 0, &photo});
+        else
+            entries.push_back({p.captureTime() == 0, qint64(p.signedCaptureTime()), p.nameRank(), int(p.store()), &photo});
+    }
     const bool ascending = direction == Qt::AscendingOrder;
+    // By date, photos taken at the same second go by name, then by store, so that the
+    // order is the same at every load and reverses with the direction. Photos without a
+    // date come last either way.
     std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry &a, const Entry &b) {
-        return ascending ? a.key < b.key : a.key > b.key;
+        if (a.undated != b.undated)
+            return b.undated;
+        const auto ka = std::tie(a.key, a.nameRank, a.store);
+        const auto kb = std::tie(b.key, b.nameRank, b.store);
+        return ascending ? ka < kb : kb < ka;
     });
     PhotoList sorted;
     sorted.reserve(entries.size());

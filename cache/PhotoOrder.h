@@ -25,7 +25,9 @@ struct PhotoOrder {
 // `photos`. The name order needs the ranks rankNames() gave.
 PhotoList orderedPhotos(const PhotoList &photos, const PhotoOrder &order);
 
-// Sorts `photos` in place by `key`, keeping the order of photos with equal keys.
+// Sorts `photos` in place by `key`. By date, photos of the same second go by name and then
+// by store in the same direction, and undated photos (capture time 0) come after the dated
+// ones in either direction. Photos with equal keys keep their order.
 void sortPhotos(PhotoList &photos, SortKey key, Qt::SortOrder direction);
 
 // Gives every photo its place among `photos` in name order, ignoring case: equal names

@@ -336,5 +336,45 @@ If your HotSync folders are elsewhere, for example in a backup, open them with F
 
 Liegen Ihre HotSync-Ordner anderswo, zum Beispiel in einer Sicherung, öffnen Sie sie mit Datei &gt; HotSync-Ordner öffnen.</translation>
     </message>
+    <message id="PrintOptionsTab">
+        <source>Photo</source>
+        <translation>Foto</translation>
+    </message>
+    <message id="PrintActualSize">
+        <source>Actual size (one pixel per point)</source>
+        <translation>Originalgröße (ein Pixel pro Punkt)</translation>
+    </message>
+    <message id="FullScreenViewName">
+        <source>Full-screen view</source>
+        <translation>Vollbildansicht</translation>
+    </message>
+    <message id="MessageBarName">
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message id="MessageBarDetails">
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message id="MessageBarClose">
+        <source>Close the message</source>
+        <translation>Meldung schließen</translation>
+    </message>
+    <message id="PhotoGridName">
+        <source>Photo thumbnails</source>
+        <translation>Foto-Miniaturen</translation>
+    </message>
+    <message id="ThumbnailSizeName">
+        <source>Thumbnail size</source>
+        <translation>Miniaturgröße</translation>
+    </message>
+    <message id="HelpWindowTitle">
+        <source>Pictarn Help</source>
+        <translation>Pictarn-Hilfe</translation>
+    </message>
+    <message id="HelpGuideLanguage">
+        <source>en</source>
+        <translation>de</translation>
+    </message>
 </context>
 </TS>

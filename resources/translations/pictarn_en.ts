@@ -336,5 +336,45 @@ If your HotSync folders are elsewhere, for example in a backup, open them with F
 
 If your HotSync folders are elsewhere, for example in a backup, open them with File &gt; Open HotSync Folder.</translation>
     </message>
+    <message id="PrintOptionsTab">
+        <source>Photo</source>
+        <translation>Photo</translation>
+    </message>
+    <message id="PrintActualSize">
+        <source>Actual size (one pixel per point)</source>
+        <translation>Actual size (one pixel per point)</translation>
+    </message>
+    <message id="FullScreenViewName">
+        <source>Full-screen view</source>
+        <translation>Full-screen view</translation>
+    </message>
+    <message id="MessageBarName">
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message id="MessageBarDetails">
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message id="MessageBarClose">
+        <source>Close the message</source>
+        <translation>Close the message</translation>
+    </message>
+    <message id="PhotoGridName">
+        <source>Photo thumbnails</source>
+        <translation>Photo thumbnails</translation>
+    </message>
+    <message id="ThumbnailSizeName">
+        <source>Thumbnail size</source>
+        <translation>Thumbnail size</translation>
+    </message>
+    <message id="HelpWindowTitle">
+        <source>Pictarn Help</source>
+        <translation>Pictarn Help</translation>
+    </message>
+    <message id="HelpGuideLanguage">
+        <source>en</source>
+        <translation>en</translation>
+    </message>
 </context>
 </TS>

@@ -26,7 +26,7 @@ namespace {
                                          << ", " << outer.width() << " x " << outer.height() << ")";
 }
 
-TEST(PrintLayout, FitsThePhotoIntoThePrintableArea)
+TEST(PrintLayout, AtActualSizeThePhotoKeepsItsSizeWhereItFits)
 {
     struct Case {
         const char *name;
@@ -45,7 +45,7 @@ TEST(PrintLayout, FitsThePhotoIntoThePrintableArea)
         {"empty area", {640, 480}, {0, 0, 0, 700}, {}},
     };
     for (const Case &c : cases) {
-        const QRectF rect = fitToPrintableArea(c.photo, c.area);
+        const QRectF rect = fitToPrintableArea(c.photo, c.area, PrintScale::ActualSize);
         EXPECT_NEAR(rect.x(), c.expected.x(), 1e-9) << c.name;
         EXPECT_NEAR(rect.y(), c.expected.y(), 1e-9) << c.name;
         EXPECT_NEAR(rect.width(), c.expected.width(), 1e-9) << c.name;

@@ -61,8 +61,8 @@ TEST_F(Shell, SaveSelectionAsksOnlyTheFrontWindow)
     EXPECT_FALSE(app.validateSaveSelection());
 }
 
-// A photo that fits the printable area prints at its own size in points; one that does not
-// is scaled down to fit, keeping its proportions, centred: it is never cut off.
+// At "Actual size", a photo that fits the printable area prints at its own size in points;
+// one that does not is scaled down to fit, keeping its proportions, centred: it is never cut off.
 TEST_F(Shell, PrintsThePreviewAtItsOwnSizeOrScaledToFitThePage)
 {
     struct Case {
@@ -88,7 +88,7 @@ TEST_F(Shell, PrintsThePreviewAtItsOwnSizeOrScaledToFitThePage)
         printer.setPageOrientation(c.orientation);
         const qreal perPoint = printer.resolution() / 72.0;
         const QSizeF printable = printer.pageLayout().paintRectPixels(printer.resolution()).size();
-        const QRectF rect = PrintHelper::printRect(image, printer);
+        const QRectF rect = PrintHelper::printRect(image, printer, PrintScale::ActualSize);
         EXPECT_GE(rect.left(), 0) << c.name;
         EXPECT_GE(rect.top(), 0) << c.name;
         EXPECT_LE(rect.right(), printable.width() + 1e-6) << c.name;
@@ -105,7 +105,12 @@ TEST_F(Shell, PrintsThePreviewAtItsOwnSizeOrScaledToFitThePage)
             EXPECT_NEAR(rect.center().x(), printable.width() / 2, 1e-6) << c.name;
             EXPECT_NEAR(rect.center().y(), printable.height() / 2, 1e-6) << c.name;
         }
-        ASSERT_TRUE(PrintHelper::printImage(image, printer)) << c.name;
+        ASSERT_TRUE(PrintHelper::printImage(image, printer, PrintScale::ActualSize)) << c.name;
+        // Fitted, the default, the photo fills the page one way, centred.
+        const QRectF fitted = PrintHelper::printRect(image, printer);
+        EXPECT_TRUE(qFuzzyCompare(fitted.width(), printable.width()) || qFuzzyCompare(fitted.height(), printable.height()))
+            << c.name;
+        EXPECT_NEAR(fitted.center().x(), printable.width() / 2, 1e-6) << c.name;
         QFile file(pdf);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.read(5).startsWith("%PDF-")) << c.name;

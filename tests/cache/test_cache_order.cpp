@@ -29,24 +29,55 @@ PhotoList sorted(PhotoList photos, SortKey key, Qt::SortOrder direction)
 
 TEST(PhotoOrder, CaptureTimesCompareAsSigned32BitNumbers)
 {
-    TempHotSyncRoot root;
-    const QString path = root.writeFile(QStringLiteral("u/Photos/plain.jpg"), makeJpeg(8, 8));
-    const CachedPhotoPtr plain = CachedPhoto::fromImageFile(path, QStringLiteral("Photos"));
+    const CachedPhotoPtr old = photoAt(1000, "old");
     const CachedPhotoPtr handheld =
         photoAt(tools::palmSeconds(QDateTime(QDate(2005, 6, 1), QTime(12, 0), Qt::UTC)), "handheld");
     ASSERT_GT(handheld->captureTime(), 0x80000000u);
 
-    // Every date after 1972 is negative as a signed number, so it sorts before 0.
-    const PhotoList both = {plain, handheld};
-    EXPECT_EQ(sorted(both, SortKey::CaptureDate, Qt::AscendingOrder), (PhotoList{handheld, plain}));
-    EXPECT_EQ(sorted(both, SortKey::CaptureDate, Qt::DescendingOrder), (PhotoList{plain, handheld}));
+    // Every date after 1972 is negative as a signed number, so it sorts before earlier ones.
+    const PhotoList both = {old, handheld};
+    EXPECT_EQ(sorted(both, SortKey::CaptureDate, Qt::AscendingOrder), (PhotoList{handheld, old}));
+    EXPECT_EQ(sorted(both, SortKey::CaptureDate, Qt::DescendingOrder), (PhotoList{old, handheld}));
+}
 
-    const CachedPhotoPtr earlier = photoAt(3000000000u, "earlier"), later = photoAt(3100000000u, "later"),
-                         same = photoAt(3000000000u, "same");
-    const PhotoList three = {same, later, earlier};
-    // Equal times keep their order in either direction.
-    EXPECT_EQ(sorted(three, SortKey::CaptureDate, Qt::DescendingOrder), (PhotoList{later, same, earlier}));
-    EXPECT_EQ(sorted(three, SortKey::CaptureDate, Qt::AscendingOrder), (PhotoList{same, earlier, later}));
+TEST(PhotoOrder, SameSecondGoesByNameAndUndatedComeLast)
+{
+    TempHotSyncRoot root;
+    const CachedPhotoPtr plain =
+        CachedPhoto::fromImageFile(root.writeFile(QStringLiteral("u/Photos/plain.jpg"), makeJpeg(8, 8)), QStringLiteral("Photos"));
+    ASSERT_EQ(plain->captureTime(), 0u);
+    const CachedPhotoPtr zebra = photoAt(3000000000u, "zebra"), apple = photoAt(3000000000u, "Apple"),
+                         mango = photoAt(3000000000u, "mango"), later = photoAt(3100000000u, "later"),
+                         earlier = photoAt(2900000000u, "earlier"), undated = photoAt(0, "Undated");
+    const PhotoList photos = {zebra, plain, later, apple, undated, mango, earlier};
+    rankNames(photos);
+    struct Case {
+        const char *what;
+        Qt::SortOrder direction;
+        PhotoList expected;
+    };
+    const Case cases[] = {
+        {"oldest first", Qt::AscendingOrder, {earlier, apple, mango, zebra, later, plain, undated}},
+        {"newest first", Qt::DescendingOrder, {later, zebra, mango, apple, earlier, undated, plain}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(names(sorted(photos, SortKey::CaptureDate, c.direction)), names(c.expected)) << c.what;
+        // Any starting order gives the same list.
+        PhotoList reversed(photos.rbegin(), photos.rend());
+        EXPECT_EQ(names(sorted(reversed, SortKey::CaptureDate, c.direction)), names(c.expected)) << c.what;
+    }
+}
+
+TEST(PhotoOrder, SameSecondAndNameGoByStore)
+{
+    TempHotSyncRoot root;
+    const CachedPhotoPtr file =
+        CachedPhoto::fromImageFile(root.writeFile(QStringLiteral("u/Photos/same.jpg"), makeJpeg(8, 8)), QStringLiteral("Photos"));
+    const CachedPhotoPtr handheld = photoAt(0, "same.jpg");
+    const PhotoList photos = {file, handheld};
+    rankNames(photos);
+    EXPECT_EQ(sorted(photos, SortKey::CaptureDate, Qt::AscendingOrder), (PhotoList{handheld, file}));
+    EXPECT_EQ(sorted(photos, SortKey::CaptureDate, Qt::DescendingOrder), (PhotoList{file, handheld}));
 }
 
 TEST(PhotoOrder, NamesCompareIgnoringCaseThroughTheirRanks)
