@@ -110,13 +110,16 @@ TEST_F(Cli, CategorySortAndDirection)
     EXPECT_EQ(serial.lines, parallel.lines);
     EXPECT_EQ(serial.exitCode, 0);
 
-    // By ID works as by name; the default date order puts plain files (time 0) first.
+    // By ID works as by name; the default date order, newest first, puts undated plain
+    // files (time 0) after the oldest dated photo.
     const QString id = runCli(rooted({QStringLiteral("users")})).lines[1].section(QLatin1Char('\t'), 0, 0);
     const CliRun byId = runCli(rooted({QStringLiteral("photos"), QStringLiteral("--user"), id}));
     ASSERT_EQ(byId.lines.size(), 1 + 14);
-    EXPECT_TRUE(byId.lines[1].endsWith(QStringLiteral("\tfile")));
-    EXPECT_TRUE(byId.lines.last().startsWith(QStringLiteral("Photo_101\tUnfiled\t2003-04-10 12:00:00\t")));
-    EXPECT_TRUE(byId.lines.last().endsWith(QStringLiteral("\tphotosdb-backups")));
+    EXPECT_TRUE(byId.lines[1].startsWith(QStringLiteral("Photo_006\t")));
+    EXPECT_TRUE(byId.lines[11].startsWith(QStringLiteral("Photo_101\tUnfiled\t2003-04-10 12:00:00\t")));
+    EXPECT_TRUE(byId.lines[11].endsWith(QStringLiteral("\tphotosdb-backups")));
+    for (int line = 12; line <= 14; ++line)
+        EXPECT_TRUE(byId.lines[line].contains(QStringLiteral("\t\t"))) << "undated: " << qPrintable(byId.lines[line]);
 }
 
 TEST_F(Cli, BadArgumentsFailClearly)
