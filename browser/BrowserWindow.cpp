@@ -86,7 +86,7 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_loadingPanel = new ProgressSheet(this);
     rebuildImportableImageTypes();
     setUpTable();
-    m_save = new SaveController(this, *m_selection, *this, *m_loadingPanel, [this] { return userFolder(); }, this);
+    m_save = new SaveController(this, *m_selection, [this] { return userFolder(); }, this);
     m_transfer = new TransferController(*m_selection, [this] { return currentUserID(); }, this);
     m_ui->photoPreview->setTransferController(m_transfer);
     connect(m_transfer, &TransferController::noImageViewer, this, &BrowserWindow::showNoImageViewerAlert);

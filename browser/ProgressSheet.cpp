@@ -42,10 +42,6 @@ void ProgressSheet::setCancellable(bool cancellable)
     m_cancelled = false;
     m_cancel->setVisible(cancellable);
     m_cancel->setEnabled(cancellable);
-    // While the Cancel button can be pressed the work lets user input through, so no other
-    // window may take any meanwhile.
-    if (!isVisible())
-        setWindowModality(cancellable ? Qt::ApplicationModal : Qt::WindowModal);
 }
 
 void ProgressSheet::cancel()
@@ -54,6 +50,7 @@ void ProgressSheet::cancel()
         return;
     m_cancelled = true;
     m_cancel->setEnabled(false);
+    emit cancelRequested();
 }
 
 void ProgressSheet::reject()
@@ -68,7 +65,7 @@ void ProgressSheet::closeEvent(QCloseEvent *event)
     cancel();
 }
 
-void ProgressSheet::showProgress(int current, int total, bool saving)
+void ProgressSheet::setTexts(int current, int total, bool saving)
 {
     if (total == 0) {
         //: Progress text while photos are read or saved, count not known yet
@@ -80,6 +77,21 @@ void ProgressSheet::showProgress(int current, int total, bool saving)
         m_bar->setRange(0, total);
         m_bar->setValue(current);
     }
+}
+
+void ProgressSheet::setProgress(int current, int total, bool saving)
+{
+    setTexts(current, total, saving);
+    if (!isVisible()) {
+        if (!m_cancellable)
+            m_cancelled = false;
+        show();
+    }
+}
+
+void ProgressSheet::showProgress(int current, int total, bool saving)
+{
+    setTexts(current, total, saving);
     // Paint now (the work runs inside one event), at most every few frames so that a
     // build of thousands of photos is not slowed by its own progress; user input waits,
     // so nothing can start while the work runs.

@@ -11,8 +11,9 @@ class QPushButton;
 
 namespace pictarn {
 
-// The window-modal progress sheet of a browser window. Long work runs inside one event,
-// so the sheet paints itself at each report instead of waiting for the event loop.
+// The window-modal progress sheet of a browser window. Work that runs inside one event has
+// the sheet paint itself at each report (showProgress); work on other threads reports
+// through the event loop (setProgress), and the window stays answering meanwhile.
 class ProgressSheet : public QDialog
 {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     explicit ProgressSheet(QWidget *window);
 
     void showProgress(int current, int total, bool saving);
+    // The same for work running off the window's thread: shows the sheet and its texts,
+    // and leaves the painting to the event loop.
+    void setProgress(int current, int total, bool saving);
     // Hides the sheet; the work that ends with it can no longer be cancelled.
     void hideProgress();
 
@@ -38,11 +42,16 @@ public slots:
     // Escape and the close button.
     void reject() override;
 
+signals:
+    // Cancel was pressed (or Escape, or the close button) on a sheet that offers it.
+    void cancelRequested();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void cancel();
+    void setTexts(int current, int total, bool saving);
 
     static constexpr qint64 PaintInterval = 40; // milliseconds
 

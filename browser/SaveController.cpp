@@ -7,7 +7,6 @@
 #include "browser/ProgressSheet.h"
 #include "browser/SavePanel.h"
 #include "browser/UserDefaults.h"
-#include "cache/CacheObserver.h"
 #include "export/ExportFiles.h"
 #include "export/ExportFolder.h"
 #include "export/ExportFormats.h"
@@ -24,19 +23,27 @@
 
 namespace pictarn {
 
-SaveController::SaveController(QWidget *window, const PhotoSelection &selection, CacheObserver &progress,
-                               ProgressSheet &sheet, std::function<std::optional<QString>()> userFolder, QObject *parent)
+SaveController::SaveController(QWidget *window, const PhotoSelection &selection,
+                               std::function<std::optional<QString>()> userFolder, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_selection(selection)
-    , m_progress(progress)
-    , m_sheet(sheet)
+    , m_sheet(new ProgressSheet(window))
     , m_userFolder(std::move(userFolder))
 {
+    m_sheet->setObjectName(QStringLiteral("exportProgress"));
+    connect(m_sheet, &ProgressSheet::cancelRequested, this, [this] {
+        if (m_job)
+            m_job->cancel();
+    });
     buildFileFormatView();
 }
 
-SaveController::~SaveController() = default;
+SaveController::~SaveController()
+{
+    // The files being written are finished before the photos go.
+    delete m_job;
+}
 
 void SaveController::buildFileFormatView()
 {
@@ -140,15 +147,16 @@ void SaveController::saveFileChosen(SavePanel *panel, int result)
     // The panel has already asked about an existing file.
     const QFileInfo chosen(path);
     QString failure;
-    const std::unique_ptr<ExportFolder> folder = ExportFolder::open(chosen.path(), &failure);
+    std::shared_ptr<const ExportFolder> folder = ExportFolder::open(chosen.path(), &failure);
     if (folder && isInsideHotSyncFolder(*folder)) {
         showHotSyncFolderRefusal();
         return;
     }
-    if (folder)
-        failure = writeExportContents(*folder, chosen.fileName(), exportContents(*format, *photo), *photo);
-    if (!failure.isEmpty())
+    if (!folder) {
         showExportFailures({{photo->imageName(), failure}});
+        return;
+    }
+    startExport(std::move(folder), *format, {photo}, {chosen.fileName()}, false);
 }
 
 void SaveController::folderChosen(SavePanel *panel, int result)
@@ -212,7 +220,7 @@ void SaveController::exportSelectionToFolder(const QString &path)
         return;
     // Opened once: every file goes into this folder, whatever takes its path meanwhile.
     QString error;
-    const std::unique_ptr<ExportFolder> folder = ExportFolder::open(path, &error);
+    std::shared_ptr<const ExportFolder> folder = ExportFolder::open(path, &error);
     if (!folder || isInsideHotSyncFolder(*folder)) {
         if (folder)
             showHotSyncFolderRefusal();
@@ -220,32 +228,56 @@ void SaveController::exportSelectionToFolder(const QString &path)
             showExportFailures({{QDir::toNativeSeparators(path), error}});
         return;
     }
-    const QStringList names = fileNames(items, *format);
-    QList<Failure> failures;
-    const int count = int(items.size());
-    int written = 0;
-    m_sheet.setCancellable(true);
-    for (int i = 0; i < count; ++i) {
-        m_progress.showCacheProgress(i + 1, count, true);
-        // Cancel, pressed while the sheet was drawn, stops before the next photo.
-        if (m_sheet.wasCancelled())
-            break;
-        const CachedPhoto &photo = *items[size_t(i)];
-        QString failure;
-        if (folder->entryKind(names.at(i)) == EntryKind::Folder)
-            failure = qtTrId("ExportFolderInTheWay");
-        else // the decoded image and the bytes go before the next photo
-            failure = writeExportContents(*folder, names.at(i), exportContents(*format, photo), photo);
-        if (failure.isEmpty())
-            ++written;
-        else
-            failures.append({photo.imageName(), failure});
+    startExport(std::move(folder), *format, items, {}, true);
+}
+
+void SaveController::startExport(std::shared_ptr<const ExportFolder> folder, const ExportFormat &format,
+                                 PhotoList photos, const QStringList &names, bool withProgress)
+{
+    if (m_job)
+        return; // one at a time: the sheet of the running one keeps the window
+    const int count = int(photos.size());
+    m_job = new ExportJob(std::move(folder), format, std::move(photos), this);
+    m_job->setExistingFiles(ExistingFiles::Replace); // the user has agreed to replace them
+    if (!names.isEmpty())
+        m_job->setFileNames(names);
+    m_failures.clear();
+    m_asStored.clear();
+    connect(m_job, &ExportJob::photoExported, this, [this](int index, const ExportOutcome &outcome) {
+        const QString &name = m_job->photos()[size_t(index)]->imageName();
+        if (outcome.kind == ExportOutcome::Failed)
+            m_failures.append({name, outcome.reason});
+        else if (outcome.kind == ExportOutcome::WrittenAsStored)
+            m_asStored.append({name, outcome.reason});
+    });
+    connect(m_job, &ExportJob::finished, this,
+            [this, withProgress](const ExportSummary &summary) { exportEnded(summary, withProgress); });
+    if (withProgress) {
+        // The photo being written, as the sheet counts them.
+        connect(m_job, &ExportJob::progress, m_sheet,
+                [this](int done, int total) { m_sheet->setProgress(std::min(done + 1, total), total, true); });
+        m_sheet->setCancellable(true);
+        m_sheet->setProgress(count ? 1 : 0, count, true);
     }
-    m_progress.hideCacheProgress();
-    if (!failures.isEmpty())
-        showExportFailures(failures);
-    if (m_sheet.wasCancelled())
-        showExportStoppedAlert(written, count);
+    emit exportStarted(m_job);
+    m_job->start();
+}
+
+void SaveController::exportEnded(const ExportSummary &summary, bool withProgress)
+{
+    ExportJob *job = m_job;
+    m_job = nullptr;
+    job->wait();
+    job->deleteLater();
+    if (withProgress)
+        m_sheet->hideProgress();
+    if (!m_failures.isEmpty() || !m_asStored.isEmpty())
+        showExportFailures(m_failures, m_asStored);
+    if (summary.cancelled)
+        showExportStoppedAlert(summary.written + summary.asStored + summary.kept, summary.photos);
+    m_failures.clear();
+    m_asStored.clear();
+    emit exportFinished(summary);
 }
 
 void SaveController::showExportStoppedAlert(int written, int total)
@@ -260,19 +292,23 @@ void SaveController::showExportStoppedAlert(int written, int total)
     alert->open();
 }
 
-void SaveController::showExportFailures(const QList<Failure> &failures)
+void SaveController::showExportFailures(const QList<Failure> &failures, const QList<Failure> &asStored)
 {
     constexpr qsizetype ShownInFull = 10;
     QStringList lines;
     for (const Failure &failure : failures)
         //: One photo that was not saved: %1 its name, %2 why
         lines.append(qtTrId("ExportFailureLine").arg(failure.photo, failure.reason));
+    for (const Failure &stored : asStored)
+        //: One photo written as it was stored, which cannot be shown: %1 its name, %2 why
+        lines.append(qtTrId("ExportAsStoredLine").arg(stored.photo, stored.reason));
     QString shown = lines.mid(0, ShownInFull).join(QLatin1Char('\n'));
     if (lines.size() > ShownInFull)
         //: After the first photos that were not saved: how many more there are
         shown += QLatin1Char('\n') + qtTrId("ExportFailuresMore").arg(lines.size() - ShownInFull);
-    //: The alert after a save or an export that did not write every photo
-    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("ExportFailedTitle"), qtTrId("ExportFailedText"),
+    //: The alert after a save or an export that did not write every photo, or wrote some as stored
+    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("ExportFailedTitle"),
+                                  failures.isEmpty() ? qtTrId("ExportAsStoredText") : qtTrId("ExportFailedText"),
                                   QMessageBox::Ok, m_window);
     alert->setObjectName(QStringLiteral("exportFailuresAlert"));
     alert->setInformativeText(shown);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "browser/SavePanel.h"
+#include "export/ExportJob.h"
 #include "records/CachedPhoto.h"
 
 #include <QMessageBox>
@@ -18,7 +19,6 @@ class QWidget;
 
 namespace pictarn {
 
-class CacheObserver;
 class ExportFolder;
 class PhotoSelection;
 class ProgressSheet;
@@ -26,14 +26,14 @@ struct ExportFormat;
 
 // Save Selection: the format pop-up, the save panel for one photo, the folder panel for
 // several, the alert before files are replaced, and the refusal to write into the HotSync
-// folders.
+// folders. The files are written by an export job off the window's thread; a folder export
+// shows its progress on a window-modal sheet of its own, whose Cancel stops the job.
 class SaveController : public QObject
 {
     Q_OBJECT
 public:
-    // `userFolder` gives the current user's HotSync folder; `progress` shows a folder export
-    // on `sheet`, whose Cancel button stops it.
-    SaveController(QWidget *window, const PhotoSelection &selection, CacheObserver &progress, ProgressSheet &sheet,
+    // `userFolder` gives the current user's HotSync folder.
+    SaveController(QWidget *window, const PhotoSelection &selection,
                    std::function<std::optional<QString>()> userFolder, QObject *parent = nullptr);
     ~SaveController() override;
 
@@ -41,9 +41,12 @@ public:
     // folder chosen in the folder panel. The remembered format is chosen in the pop-up.
     void exportSelection();
     // Writes every selected photo into `folder` in the chosen format, with progress. Cancel
-    // stops it after the photo being written; the files written stay, complete, and an
-    // alert says how many of how many were written.
+    // stops it after the photos being written; the files written stay, complete, and an
+    // alert says how many of how many were written. Returns at once; exportFinished()
+    // follows.
     void exportSelectionToFolder(const QString &folder);
+    // A save or export running.
+    bool isExporting() const { return m_job != nullptr; }
 
     QWidget *fileFormatView() const { return m_fileFormatView.get(); }
     QComboBox *fileFormatPop() const { return m_fileFormatPop; }
@@ -63,12 +66,22 @@ public:
         QString reason;
     };
 
+signals:
+    // A save or a folder export began writing, through `job`.
+    void exportStarted(pictarn::ExportJob *job);
+    // It ended (done, cancelled or failed); the alerts are up.
+    void exportFinished(const pictarn::ExportSummary &summary);
+
 private:
     void buildFileFormatView();
     int exportFormatIndex(const QByteArray &remembered) const;
     // The selected photos' file names in the chosen format, none repeated.
     QStringList fileNames(const std::vector<CachedPhotoPtr> &photos, const ExportFormat &format) const;
-    void showExportFailures(const QList<Failure> &failures);
+    void showExportFailures(const QList<Failure> &failures, const QList<Failure> &asStored = {});
+    // Writes `photos` through a job: names given, or the format's when empty.
+    void startExport(std::shared_ptr<const ExportFolder> folder, const ExportFormat &format, PhotoList photos,
+                     const QStringList &names, bool withProgress);
+    void exportEnded(const ExportSummary &summary, bool withProgress);
     const ExportFormat *chosenFormat() const;
     void formatChosen();
     void showSavePanel(const CachedPhotoPtr &photo);
@@ -83,8 +96,10 @@ private:
 
     QWidget *m_window;
     const PhotoSelection &m_selection;
-    CacheObserver &m_progress;
-    ProgressSheet &m_sheet;
+    ProgressSheet *m_sheet;
+    ExportJob *m_job = nullptr;
+    QList<Failure> m_failures; // of the running job
+    QList<Failure> m_asStored;
     std::function<std::optional<QString>()> m_userFolder;
     std::unique_ptr<QWidget> m_fileFormatView; // lent to the panel on screen
     QComboBox *m_fileFormatPop = nullptr;

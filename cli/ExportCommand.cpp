@@ -2,7 +2,6 @@
 
 #include "cli/ExportCommand.h"
 
-#include "cache/OrderedParallel.h"
 #include "cli/TerminalProgress.h"
 #include "export/ExportFiles.h"
 #include "export/PhotoExport.h"
@@ -30,40 +29,7 @@ const ExportFormat *findFormat(const QString &name)
     return nullptr;
 }
 
-enum class Outcome { Written, Kept, Failed };
-
-struct PhotoOutcome {
-    Outcome outcome = Outcome::Failed;
-    QString failure;
-};
-
-PhotoOutcome exportOne(const CachedPhoto &photo, const ExportFormat &format, const ExportFolder &folder,
-                       const QString &name, bool overwrite)
-{
-    const EntryKind kind = folder.entryKind(name);
-    if (kind == EntryKind::Folder)
-        //: Why a photo could not be written: a folder has the file's name
-        return {Outcome::Failed, qtTrId("ExportFolderInTheWay")};
-    if (kind == EntryKind::File && !overwrite)
-        return {Outcome::Kept, {}};
-    try {
-        const QString failure = writeExportContents(folder, name, exportContents(format, photo), photo);
-        return {failure.isEmpty() ? Outcome::Written : Outcome::Failed, failure};
-    } catch (const std::exception &exception) {
-        return {Outcome::Failed, QString::fromLocal8Bit(exception.what())};
-    }
-}
-
 } // namespace
-
-ExportSummary &ExportSummary::operator+=(const ExportSummary &other)
-{
-    photos += other.photos;
-    written += other.written;
-    kept += other.kept;
-    failed += other.failed;
-    return *this;
-}
 
 QStringList exportFormatNames()
 {
@@ -102,34 +68,25 @@ std::optional<ExportTarget> openExportTarget(const ExportOptions &options, QText
     return target;
 }
 
-ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format, const ExportFolder &folder,
+ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format, std::shared_ptr<const ExportFolder> folder,
                           const ExportOptions &options, QTextStream &err)
 {
-    QList<ExportFileName> wanted;
-    wanted.reserve(qsizetype(photos.size()));
-    for (const CachedPhotoPtr &photo : photos)
-        wanted.append(exportFileName(format, *photo, options.dateNames));
-    const QStringList names = uniqueFileNames(wanted);
-
+    ExportJob job(std::move(folder), format, photos);
+    job.setNaming(options.dateNames ? ExportNaming::CaptureDates : ExportNaming::PhotoNames);
+    job.setExistingFiles(options.overwrite ? ExistingFiles::Replace : ExistingFiles::Keep);
+    job.setJobs(options.jobs);
     TerminalProgress progress(stderr);
-    ExportSummary summary;
-    summary.photos = int(photos.size());
-    const std::function<PhotoOutcome(int)> work = [&](int i) {
-        return exportOne(*photos[size_t(i)], format, folder, names.at(i), options.overwrite);
-    };
-    const std::function<void(int, PhotoOutcome &)> commit = [&](int i, PhotoOutcome &result) {
-        progress.showCacheProgress(i + 1, summary.photos, true);
-        if (result.outcome == Outcome::Written) {
-            ++summary.written;
-        } else if (result.outcome == Outcome::Kept) {
-            ++summary.kept;
-        } else {
-            ++summary.failed;
-            err << "\rpictarn-cli: could not write \"" << terminalText(folder.pathOf(names.at(i))) << "\": " << result.failure << '\n';
-            err.flush();
-        }
-    };
-    runOrdered(summary.photos, options.jobs, work, commit);
+    QObject::connect(&job, &ExportJob::progress, &job, [&](int done, int total) {
+        progress.showCacheProgress(done, total, true);
+    });
+    QObject::connect(&job, &ExportJob::photoExported, &job, [&](int, const ExportOutcome &outcome) {
+        if (outcome.kind != ExportOutcome::Failed)
+            return;
+        err << "\rpictarn-cli: could not write \"" << terminalText(job.folder().pathOf(outcome.fileName))
+            << "\": " << outcome.reason << '\n';
+        err.flush();
+    });
+    const ExportSummary summary = job.run();
     progress.hideCacheProgress();
     return summary;
 }
@@ -150,7 +107,7 @@ int exportPhotos(const PhotoList &photos, const ExportOptions &options, QTextStr
     const std::optional<ExportTarget> target = openExportTarget(options, err);
     if (!target)
         return 2;
-    const ExportSummary summary = writePhotos(photos, *target->format, *target->folder, options, err);
+    const ExportSummary summary = writePhotos(photos, *target->format, target->folder, options, err);
     out << summaryLine(summary, target->format->name, target->folder->path()) << '\n';
     return summary.failed ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "cache/PhotoCache.h"
 #include "export/ExportFolder.h"
+#include "export/ExportJob.h"
 
 #include <QString>
 #include <QTextStream>
@@ -28,25 +29,17 @@ struct ExportOptions {
 // The format and the folder of an export, both checked.
 struct ExportTarget {
     const ExportFormat *format = nullptr;
-    std::unique_ptr<ExportFolder> folder;
+    std::shared_ptr<ExportFolder> folder;
 };
 
 // The target of `options`; nothing, after a message on `err`, for an unknown format or a
 // folder that cannot be had or lies in the HotSync folder.
 std::optional<ExportTarget> openExportTarget(const ExportOptions &options, QTextStream &err);
 
-// What became of the photos of one folder.
-struct ExportSummary {
-    int photos = 0;
-    int written = 0;
-    int kept = 0;   // a file of that name was there already
-    int failed = 0; // no file: no image, an encoding or a write that failed, a folder in the way
-    ExportSummary &operator+=(const ExportSummary &other);
-};
-
-// Writes every photo into `folder` in `format`, each failure named on `err`.
+// Writes every photo into `folder` in `format` through one export job, each failure named
+// on `err`.
 ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format,
-                          const ExportFolder &folder, const ExportOptions &options, QTextStream &err);
+                          std::shared_ptr<const ExportFolder> folder, const ExportOptions &options, QTextStream &err);
 
 // "exported 15 of 15 photos as JPEG to DIR", with what was kept and what failed.
 QString summaryLine(const ExportSummary &summary, const QString &formatName, const QString &folder);

@@ -289,7 +289,7 @@ int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser
     for (const User &user : users)
         folderNames.append({safePathComponent(user.name), QString()});
     const QStringList folders = uniqueFileNames(folderNames);
-    cli::ExportSummary total;
+    ExportSummary total;
     int invalid = 0;
     QStringList unreadable;
     for (qsizetype i = 0; i < users.size(); ++i) {
@@ -297,10 +297,10 @@ int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser
         invalid += loaded.invalid;
         unreadable += loaded.unreadable;
         QString error;
-        const std::unique_ptr<ExportFolder> folder = target->folder->subfolder(folders[i], &error);
-        cli::ExportSummary summary;
+        std::shared_ptr<const ExportFolder> folder = target->folder->subfolder(folders[i], &error);
+        ExportSummary summary;
         if (folder) {
-            summary = cli::writePhotos(loaded.photos, *target->format, *folder, options, err());
+            summary = cli::writePhotos(loaded.photos, *target->format, std::move(folder), options, err());
         } else {
             summary.photos = summary.failed = int(loaded.photos.size());
             err() << "pictarn-cli: cannot make the folder \"" << terminalText(target->folder->pathOf(folders[i])) << "\": " << error << '\n';

@@ -42,6 +42,8 @@ struct ExportContents {
     QByteArray bytes; // the file's bytes, unless `copyOf` is set
     QString copyOf;   // a plain image file, copied byte for byte
     QString failure;  // why the photo gives no file; empty when it gives one
+    bool asStored = false; // the bytes as stored, which cannot be shown
+    QString unshownReason; // why they cannot be shown
     bool ok() const { return failure.isEmpty(); }
 };
 

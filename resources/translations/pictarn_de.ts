@@ -252,6 +252,14 @@
         <source>“%1”: %2</source>
         <translation>„%1“: %2</translation>
     </message>
+    <message id="ExportAsStoredLine">
+        <source>“%1”: written as stored; it cannot be shown: %2</source>
+        <translation>„%1“: so geschrieben, wie es gespeichert war; es lässt sich nicht anzeigen: %2</translation>
+    </message>
+    <message id="ExportAsStoredText">
+        <source>These photos were written as they were stored; they cannot be shown:</source>
+        <translation>Diese Fotos wurden so geschrieben, wie sie gespeichert waren; sie lassen sich nicht anzeigen:</translation>
+    </message>
     <message id="ExportFailuresMore">
         <source>… and %1 more</source>
         <translation>… und %1 weitere</translation>

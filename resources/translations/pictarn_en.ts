@@ -252,6 +252,14 @@
         <source>“%1”: %2</source>
         <translation>“%1”: %2</translation>
     </message>
+    <message id="ExportAsStoredLine">
+        <source>“%1”: written as stored; it cannot be shown: %2</source>
+        <translation>“%1”: written as stored; it cannot be shown: %2</translation>
+    </message>
+    <message id="ExportAsStoredText">
+        <source>These photos were written as they were stored; they cannot be shown:</source>
+        <translation>These photos were written as they were stored; they cannot be shown:</translation>
+    </message>
     <message id="ExportFailuresMore">
         <source>… and %1 more</source>
         <translation>… and %1 more</translation>

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,15 @@ inline QImage decode(const QByteArray &bytes, QByteArray *format = nullptr)
 inline QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Lets a save or export the window is running come to its end.
+inline bool finishExport(SaveController *save)
+{
+    if (!save->isExporting())
+        return true;
+    QSignalSpy ended(save, &SaveController::exportFinished);
+    return ended.wait(30000);
 }
 
 // Selects the rows in order; the last one is the row selected last.

@@ -196,7 +196,7 @@ protected:
         panel->selectFile(path);
         panel->accept();
         settle();
-        return true;
+        return finishExport(controller.saveController());
     }
 
     ViewerStandIn viewer;

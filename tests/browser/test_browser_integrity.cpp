@@ -92,6 +92,7 @@ protected:
             ASSERT_TRUE(confirmPanel(controller, rows == 1 ? folder + QStringLiteral("/single%1").arg(i) : folder));
             if (QMessageBox *alert = controller.saveController()->replaceFilesAlert()) {
                 alert->defaultButton()->click();
+                ASSERT_TRUE(finishExport(controller.saveController()));
                 settle();
             }
         }
@@ -231,6 +232,7 @@ TEST_P(FailedExport, LeavesNoPartialFileAndKeepsTheOldOne)
             if (limit)
                 sizeLimit.emplace(limit);
             alert->defaultButton()->click();
+            ASSERT_TRUE(finishExport(controller.saveController())); // the limit holds while the job writes
         }
         settle();
         // The photo that was not written is named, with the reason.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "export/ExifDates.h"
+#include "export/ExportJob.h"
 #include "export/PhotoExport.h"
 #include "records/PalmText.h"
 #include "browser/ProgressSheet.h"
@@ -19,6 +20,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -61,25 +63,34 @@ struct Progress {
     *os << '(' << p.current << '/' << p.total << (p.saving ? " saving)" : " loading)");
 }
 
-// Records the progress reports of a folder export.
+// Records the progress reports of the exports a window's save controller runs.
 class RecordingController : public BrowserWindow
 {
 public:
-    void showCacheProgress(int current, int total, bool saving) override
+    RecordingController()
     {
-        reports.push_back({current, total, saving});
-        if (beforeReport)
-            beforeReport(current);
-        BrowserWindow::showCacheProgress(current, total, saving);
+        QObject::connect(saveController(), &SaveController::exportStarted, saveController(), [this](ExportJob *job) {
+            ++started;
+            if (onStart)
+                onStart(job);
+            QObject::connect(job, &ExportJob::progress, saveController(), [this](int done, int total) {
+                reports.push_back({done, total, true});
+                if (beforeReport)
+                    beforeReport(done);
+            });
+        });
+        QObject::connect(saveController(), &SaveController::exportFinished, saveController(),
+                         [this](const ExportSummary &summary) {
+                             ++hides;
+                             last = summary;
+                         });
     }
+    std::function<void(ExportJob *)> onStart;
     std::function<void(int)> beforeReport;
-    void hideCacheProgress() override
-    {
-        ++hides;
-        BrowserWindow::hideCacheProgress();
-    }
     std::vector<Progress> reports;
+    int started = 0;
     int hides = 0;
+    ExportSummary last;
 };
 
 class Saving : public ExportTest
@@ -113,8 +124,17 @@ protected:
             return nullptr;
         panel->selectFile(path);
         panel->accept();
+        EXPECT_TRUE(finishExport(controller.saveController()));
         return panel;
     }
+    // Lets the panels end, and an export they began.
+    void settle()
+    {
+        ::settle();
+        EXPECT_TRUE(finishExport(controller.saveController()));
+        ::settle();
+    }
+    ProgressSheet *exportSheet() { return controller.window()->findChild<ProgressSheet *>(QStringLiteral("exportProgress")); }
     QMessageBox *alert() { return controller.saveController()->replaceFilesAlert(); }
     QString target(const QString &name) const { return out.path() + QLatin1Char('/') + name; }
 
@@ -355,11 +375,39 @@ TEST_F(Saving, SeveralPhotosGoIntoTheChosenFolderWithSavingProgress)
     }
     EXPECT_EQ(controller.reports, (std::vector<Progress>{{1, 3, true}, {2, 3, true}, {3, 3, true}}));
     EXPECT_EQ(controller.hides, 1);
+    EXPECT_EQ(controller.last.written, 3);
+    EXPECT_FALSE(exportSheet()->isVisible());
     EXPECT_FALSE(controller.loadingPanel()->isVisible());
     EXPECT_FALSE(alert());
 }
 
-// Cancel on the progress sheet stops a folder export before the next photo: the files
+// The sheet is up, window-modal, while the job writes; the window's own thread does not.
+TEST_F(Saving, AFolderExportRunsOffTheWindowsThreadUnderItsSheet)
+{
+    open({QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2")}, {0, 1, 2});
+    UserDefaults::setExportFormat(QByteArrayLiteral("png"));
+    std::vector<bool> sheetUp;
+    controller.beforeReport = [&](int) { sheetUp.push_back(exportSheet()->isVisible()); };
+    controller.onStart = [&](ExportJob *job) {
+        EXPECT_EQ(job->photos().size(), 3u);
+        EXPECT_EQ(exportSheet()->windowModality(), Qt::WindowModal);
+        EXPECT_TRUE(exportSheet()->isVisible());
+        EXPECT_EQ(exportSheet()->text(), QStringLiteral("Saving photo 1 of 3…"));
+    };
+    controller.saveController()->exportSelection();
+    SavePanel *panel = controller.saveController()->currentSavePanel();
+    ASSERT_TRUE(panel);
+    panel->selectFile(out.path());
+    panel->accept();
+    // The call came back before the photos were written: they are written by the job.
+    EXPECT_TRUE(controller.saveController()->isExporting());
+    ASSERT_TRUE(finishExport(controller.saveController()));
+    EXPECT_EQ(sheetUp, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(entriesOf(out.path()).size(), 3);
+    EXPECT_FALSE(exportSheet()->isVisible());
+}
+
+// Cancel on the export's sheet stops the job: photos not begun are left out, the files
 // written stay, complete, and an alert says how many of how many were written.
 TEST_F(Saving, CancelStopsAFolderExportAndSaysHowManyWereWritten)
 {
@@ -367,45 +415,50 @@ TEST_F(Saving, CancelStopsAFolderExportAndSaysHowManyWereWritten)
                                QStringLiteral("p4")};
     open(names, {0, 1, 2, 3, 4});
     UserDefaults::setExportFormat(QByteArrayLiteral("png"));
-    ProgressSheet *sheet = controller.loadingPanel();
-    // The user presses Cancel while photo 3 is being shown; the click arrives through the
-    // event loop, as a real one does.
-    controller.beforeReport = [&](int current) {
-        if (current == 1) {
-            EXPECT_TRUE(sheet->isCancellable());
-        }
-        if (current != 3)
-            return;
-        EXPECT_TRUE(sheet->cancelButton()->isVisible());
-        const QPoint centre = sheet->cancelButton()->rect().center();
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-            QCoreApplication::postEvent(sheet->cancelButton(),
-                                        new QMouseEvent(type, centre, sheet->cancelButton()->mapToGlobal(centre), Qt::LeftButton,
-                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                        Qt::NoModifier));
-        QTest::qSleep(100); // past the sheet's paint interval, so that it takes events now
+    ProgressSheet *sheet = exportSheet();
+    // Pressed as the export begins, before any photo is written.
+    controller.onStart = [&](ExportJob *) {
+        EXPECT_TRUE(sheet->isCancellable());
+        ASSERT_TRUE(sheet->cancelButton()->isVisible());
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     };
     controller.saveController()->exportSelection();
     ASSERT_TRUE(confirmPanel(out.path()));
-
-    EXPECT_EQ(controller.reports, (std::vector<Progress>{{1, 5, true}, {2, 5, true}, {3, 5, true}}));
     EXPECT_FALSE(sheet->isVisible());
-    const QStringList written = entriesOf(out.path());
-    QStringList first = {nameAt(0) + QStringLiteral(".png"), nameAt(1) + QStringLiteral(".png")};
-    first.sort();
-    EXPECT_EQ(written, first) << "the first two photos of the selection";
-    for (const QString &file : written)
-        EXPECT_FALSE(decode(readFile(target(file))).isNull()) << qPrintable(file);
+    EXPECT_TRUE(entriesOf(out.path()).isEmpty());
+    EXPECT_TRUE(controller.last.cancelled);
     QMessageBox *stopped = controller.saveController()->exportStoppedAlert();
     ASSERT_TRUE(stopped);
     EXPECT_EQ(stopped->windowModality(), Qt::WindowModal);
-    EXPECT_TRUE(stopped->text().startsWith(QStringLiteral("2 of 5 photos were written"))) << qPrintable(stopped->text());
+    EXPECT_TRUE(stopped->text().startsWith(QStringLiteral("0 of 5 photos were written"))) << qPrintable(stopped->text());
     stopped->close();
+    settle();
+
+    // Pressed while the photos are written: the alert counts the files in the folder.
+    controller.onStart = nullptr;
+    controller.beforeReport = [&](int done) {
+        if (done == 1)
+            QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    };
+    ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("half")));
+    controller.saveController()->exportSelection();
+    ASSERT_TRUE(confirmPanel(target(QStringLiteral("half"))));
+    const QStringList written = entriesOf(target(QStringLiteral("half")));
+    EXPECT_GE(written.size(), 1);
+    for (const QString &file : written)
+        EXPECT_FALSE(decode(readFile(target(QStringLiteral("half/") + file))).isNull()) << qPrintable(file);
+    if (written.size() < 5) {
+        stopped = controller.saveController()->exportStoppedAlert();
+        ASSERT_TRUE(stopped);
+        EXPECT_TRUE(stopped->text().startsWith(QStringLiteral("%1 of 5 photos were written").arg(written.size())))
+            << qPrintable(stopped->text());
+        stopped->close();
+    }
+    settle();
 
     // The next export runs to its end, with no alert.
     controller.beforeReport = nullptr;
     controller.reports.clear();
-    settle();
     ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("again")));
     controller.saveController()->exportSelection();
     ASSERT_TRUE(confirmPanel(target(QStringLiteral("again"))));
