@@ -3,6 +3,7 @@
 #include "cache/PhotoCache.h"
 
 #include "cache/LostImageFiles.h"
+#include "cache/MemoryCardStore.h"
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoOrder.h"
 #include "presentation/DateText.h"
@@ -14,6 +15,7 @@
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 #include "records/SharedStreams.h"
+#include "records/VideoFiles.h"
 
 #include <QUrl>
 
@@ -111,6 +113,8 @@ int PhotoCache::cachePhotosInUserFolder(const QString &userFolder)
         invalid += cachePhotos_lostImageFiles(backupsFolder(userFolder), true);
     if (map.contains(FilesKey))
         invalid += cachePhotos_files(map.value(FilesKey));
+    if (map.contains(MemoryCardKey))
+        invalid += cachePhotos_memoryCard(map.value(MemoryCardKey));
     if (m_cachedPhotos)
         rankNames(*m_cachedPhotos);
     return invalid;
@@ -203,16 +207,29 @@ int PhotoCache::cachePhotos_imageLib(const QString &folder)
     progress(0, 0);
     return loadStore([&] {
         const auto imageDB = PalmDB::dbWithFile(resolveEntry(folder, ImageLibImageDBName));
-        const auto mainDB = PalmDB::dbWithFile(resolveEntry(folder, ImageLibMainDBName));
-        const QByteArray appInfo = readableAppInfo(*mainDB);
-        mergeCategoryNames(appInfo);
-        const PhotoProperties own = ownCategoryNames(categoryBlockNames(appInfo));
-        if (m_observer)
-            m_observer->redrawWindow();
-        SharedStreams streams;
-        return loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
-            return CachedPhoto::fromDefinition(record, *imageDB, own, log, &streams);
-        });
+        // Without its main database the image database's chains are still photos.
+        int invalid = 0;
+        std::shared_ptr<PalmDB> mainDB;
+        if (const std::optional<QString> mainPath = existingEntry(folder, ImageLibMainDBName)) {
+            try {
+                mainDB = PalmDB::dbWithFile(*mainPath);
+            } catch (const std::exception &error) {
+                invalid += storeFailed(failureText(error));
+            }
+        }
+        PhotoProperties own;
+        if (mainDB) {
+            const QByteArray appInfo = readableAppInfo(*mainDB);
+            mergeCategoryNames(appInfo);
+            own = ownCategoryNames(categoryBlockNames(appInfo));
+            if (m_observer)
+                m_observer->redrawWindow();
+            SharedStreams streams;
+            invalid += loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
+                return CachedPhoto::fromDefinition(record, *imageDB, own, log, &streams);
+            });
+        }
+        return invalid + cachePhotos_recoveredChains(*imageDB, mainDB.get(), own);
     });
 }
 
@@ -277,6 +294,8 @@ namespace {
 struct FileTask {
     QString path;
     QString category;
+    bool video = false;
+    QString caption; // the voice caption beside a photo, if any
 };
 
 // Lists the image files of a folder tree in walk order and chooses each folder's category
@@ -288,14 +307,17 @@ void collectImageFiles(const QString &path, QStringList &categoryNames, std::vec
         return;
     QString category; // chosen at the folder's first image file
     bool readable = true;
-    for (const FolderEntry &listed : listFolder(path, &readable)) {
+    const QList<FolderEntry> entries = listFolder(path, &readable);
+    const QHash<QString, QString> captions = voiceCaptionsOf(path, entries);
+    for (const FolderEntry &listed : entries) {
         const QString &name = listed.name;
         const QString entry = childPath(path, name);
         if (listed.isFolder) {
             collectImageFiles(entry, categoryNames, tasks, unreadable);
             continue;
         }
-        if (!isImportableImageFile(name))
+        const bool video = isVideoFileName(name);
+        if (!video && !isImportableImageFile(name))
             continue;
         if (category.isNull()) {
             const QString folderName = displayName(lastPathComponent(path));
@@ -305,7 +327,7 @@ void collectImageFiles(const QString &path, QStringList &categoryNames, std::vec
             category = candidate;
             categoryNames.append(category);
         }
-        tasks.push_back({entry, category});
+        tasks.push_back({entry, category, video, video ? QString() : captions.value(FolderIndex::lookupKey(name))});
     }
     if (!readable) {
         unreadable.append(unreadableFolderText(path));
@@ -335,7 +357,11 @@ int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &cate
     const std::function<FileResult(int)> work = [&](int i) {
         FileResult result;
         try {
-            result.photo = CachedPhoto::fromImageFile(tasks[size_t(i)].path, tasks[size_t(i)].category, &result.log);
+            const FileTask &task = tasks[size_t(i)];
+            result.photo = task.video ? CachedPhoto::fromVideoFile(task.path, task.category)
+                                      : CachedPhoto::fromImageFile(task.path, task.category, &result.log);
+            if (result.photo && !result.photo->invalid() && !task.caption.isEmpty())
+                attachVoiceCaption(*result.photo, task.caption, &result.log);
         } catch (const std::exception &error) {
             result.failure = failureText(error);
         } catch (...) {

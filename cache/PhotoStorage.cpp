@@ -6,10 +6,14 @@
 
 #include "hotsync/UserDirectory.h"
 #include "cache/LostImageFiles.h"
+#include "cache/MemoryCardStore.h"
+#include "cache/RecoveredChains.h"
+#include "records/MemoryCardFolders.h"
 #include "records/Failure.h"
 #include "records/FolderIndex.h"
 #include "records/PalmDB.h"
 #include "records/PathUtils.h"
+#include "records/VideoFiles.h"
 
 #include <QImageReader>
 
@@ -77,13 +81,15 @@ StorageMap detectPhotosStorage(const QString &userFolder)
     if (isFolder(photos))
         map.insert(FilesKey, photos);
     const FolderIndex inBackups(backups);
-    const std::optional<QString> imageDB = inBackups.find(ImageLibImageDBName);
-    if (imageDB && inBackups.find(ImageLibMainDBName))
+    // The image database alone is a store: its chains are photos without their definitions.
+    if (inBackups.find(ImageLibImageDBName))
         map.insert(ImageLibKey, backups);
     if (const std::optional<QString> catalogue = existingEntry(photos, PhotosDBName))
         map.insert(PhotosDBInPhotosKey, *catalogue);
     if (const std::optional<QString> catalogue = inBackups.find(PhotosDBName))
         map.insert(PhotosDBInBackupsKey, *catalogue);
+    if (isMemoryCardCopy(userFolder))
+        map.insert(MemoryCardKey, userFolder);
     return map;
 }
 
@@ -133,7 +139,7 @@ quint32 CountPhotosInPath(const QString &path, QStringList *unreadable)
     for (const FolderEntry &entry : listFolder(path, &readable)) {
         if (entry.isFolder)
             count += CountPhotosInPath(childPath(path, entry.name), unreadable);
-        else if (isImportableImageFile(entry.name) && !isAppleDoubleName(entry.name))
+        else if ((isImportableImageFile(entry.name) || isVideoFileName(entry.name)) && !isAppleDoubleName(entry.name))
             ++count;
     }
     if (!readable)
@@ -147,8 +153,11 @@ quint32 countPhotosInUserFolder(const QString &userFolder, QStringList *unreadab
         noteUnreadable(unreadable, unreadableFolderText(userFolder));
     const StorageMap map = detectPhotosStorage(userFolder);
     quint32 total = 0;
-    if (map.contains(ImageLibKey))
-        total += countNonEmptyRecords(resolveEntry(map.value(ImageLibKey), ImageLibMainDBName), unreadable);
+    if (map.contains(ImageLibKey)) {
+        if (const std::optional<QString> mainDB = existingEntry(map.value(ImageLibKey), ImageLibMainDBName))
+            total += countNonEmptyRecords(*mainDB, unreadable);
+        total += countRecoveredChains(map.value(ImageLibKey));
+    }
     const QString photos = photosFolder(userFolder);
     const QString backups = backupsFolder(userFolder);
     if (map.contains(PhotosDBInPhotosKey))
@@ -163,6 +172,8 @@ quint32 countPhotosInUserFolder(const QString &userFolder, QStringList *unreadab
         } catch (...) {
         }
     }
+    if (map.contains(MemoryCardKey))
+        total += countMemoryCardPhotos(map.value(MemoryCardKey), unreadable);
     return total;
 }
 

@@ -39,6 +39,10 @@ struct ImageChainScan {
 // twice and never outside the database. Records that cannot be read are left out.
 ImageChainScan scanImageChains(const PalmDB &imageDB, const QSet<quint32> &namedFirstUIDs);
 
+// The chains scanImageChains() would look at whose first piece begins as a photo, counted
+// from the first bytes of each record only.
+int countUnnamedPhotoChains(const PalmDB &imageDB, const QSet<quint32> &namedFirstUIDs);
+
 // The pieces of a chain as a photo stream: a JPEG cut after its end-of-image marker (kept
 // whole when it breaks off before one), a raw 160 x 120 bitmap cut to its length; nothing
 // for anything else.

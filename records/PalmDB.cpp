@@ -361,6 +361,11 @@ void PalmDB::linkEntries()
 
 PalmRecord PalmDB::recordAtIndex(quint32 index) const
 {
+    return recordPrefixAtIndex(index, MaxRecordSize);
+}
+
+PalmRecord PalmDB::recordPrefixAtIndex(quint32 index, qint64 maximumLength) const
+{
     if (index >= m_entries.size())
         throw invalidRecord(m_origin, index, QStringLiteral("index out of range (the database has %1 records)")
                                                  .arg(m_entries.size()));
@@ -378,7 +383,7 @@ PalmRecord PalmDB::recordAtIndex(quint32 index) const
         throw invalidRecord(m_origin, index, QStringLiteral("offset %1 is out of order with the other records' offsets")
                                                  .arg(entry.offset));
     }
-    const qint64 length = std::min<qint64>(qint64(entry.end) - entry.offset, MaxRecordSize);
+    const qint64 length = std::min<qint64>(qint64(entry.end) - entry.offset, std::clamp<qint64>(maximumLength, 0, MaxRecordSize));
     return PalmRecord(readRange(entry.offset, length), entry.attributes, entry.uniqueID);
 }
 

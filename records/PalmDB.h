@@ -64,6 +64,8 @@ public:
     // A record is read no further than the largest photo stream could need (16 MiB and a
     // block header), however far the next record or the end of the file lies.
     PalmRecord recordAtIndex(quint32 index) const;
+    // The record's first bytes, at most `maximumLength` of them; raises as recordAtIndex().
+    PalmRecord recordPrefixAtIndex(quint32 index, qint64 maximumLength) const;
     // Constant time. No record with that ID (or only a damaged one) gives nothing;
     // with duplicate IDs the first record in the list wins.
     std::optional<PalmRecord> recordWithUID(quint32 uniqueID) const;

@@ -75,12 +75,17 @@ const QStringList BothImageFiles{QStringLiteral("Kept"), QStringLiteral("Lost")}
 // A damage that leaves the file unreadable as a database. A store that cannot be read counts
 // as one unreadable photo; the image files of a catalogue that cannot be read are lost to it
 // and still photos.
+// Both chains of a library whose main database is lost are recovered photos.
+const QStringList BothRecovered{QStringLiteral("Recovered photo 1"), QStringLiteral("Recovered photo 2")};
+
 Expected unreadableFile(Target target)
 {
     if (target == Target::ImageFile)
         return {{QStringLiteral("Kept")}, 1, {{PhotoRaised}}};
     if (target == Target::Catalogue)
         return {BothImageFiles, 1, {{StoreRaised}}};
+    if (target == Target::MainDB)
+        return {BothRecovered, 1, {{StoreRaised}, {Recovered, 1, QStringLiteral("Recovered 2 ")}}};
     return {{}, 1, {{StoreRaised}}};
 }
 
@@ -95,6 +100,8 @@ Expected emptyDatabase(Target target)
         return {{QStringLiteral("Kept"), QStringLiteral("Lost")}, 0, {}}; // no stream: kept without image
     case Target::Catalogue:
         return {BothImageFiles, 0, {}}; // image files no record names
+    case Target::MainDB:
+        return {BothRecovered, 0, {{Recovered, 1, QStringLiteral("Recovered 2 ")}}}; // chains no record names
     default:
         return {{}, 0, {}};
     }
@@ -107,7 +114,9 @@ std::pair<Damage, Expected> cutInsideARecord(Target target)
     switch (target) {
     case Target::MainDB:
         return {[](QByteArray &b) { b.truncate(recordOffset(b, 1) + 30); },
-                {kept, 1, {{PhotoRaised, 1, QStringLiteral("data length is 30,")}}}};
+                {{QStringLiteral("Kept"), QStringLiteral("Recovered photo 1")},
+                 1,
+                 {{PhotoRaised, 1, QStringLiteral("data length is 30,")}, {Recovered, 1, QStringLiteral("Recovered 1 ")}}}};
     case Target::ImageDB: // a data record of 2 bytes ends the chain before any piece
         return {[](QByteArray &b) { b.truncate(recordOffset(b, 1) + 2); },
                 {kept, 1, {{unfiledLine(ImageLibFailed, QStringLiteral("Lost"), QStringLiteral("0"))}}}};
@@ -257,7 +266,8 @@ void addLibraryCases(std::vector<DamageCase> &rows)
                                {{QStringLiteral("Kept"), QStringLiteral("Padded")}, 0, {}}));
     rows.push_back(libraryCase("declaredSize16777216",
                                [](Library &l) { l.addPhoto("Oversized", goodJpeg(2), 4000, LargestSize + 1); },
-                               {kept, 1, {}}));
+                               // A definition of a size no stream has names nothing: its chain is recovered.
+                               {{QStringLiteral("Kept"), QStringLiteral("Recovered photo 1")}, 1, {{Recovered, 1, QStringLiteral("Recovered 1 ")}}}));
     rows.push_back(libraryCase("twoRecordLoop",
                                [](Library &l) {
                                    l.addPiece(100, 101, QByteArray(10, 'a'));
@@ -326,9 +336,11 @@ void addLibraryCases(std::vector<DamageCase> &rows)
                                    l.addPhoto("Short", goodJpeg(5));
                                    l.mainDB.records.back().data.truncate(67);
                                },
-                               {kept, 1,
+                               {{QStringLiteral("Kept"), QStringLiteral("Recovered photo 1")},
+                                1,
                                 {{PhotoRaised, 1,
-                                  QStringLiteral("data length is 67, should be 68 bytes minimum (120 bytes normal size)")}}},
+                                  QStringLiteral("data length is 67, should be 68 bytes minimum (120 bytes normal size)")},
+                                 {Recovered, 1, QStringLiteral("Recovered 1 ")}}},
                                true));
     rows.push_back(libraryCase("definitionOf68Bytes",
                                [](Library &l) {
@@ -462,7 +474,9 @@ void addFileSystemCases(std::vector<DamageCase> &rows)
                         QFile::remove(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb"));
                         makeFifo(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb"));
                     },
-                    {{}, 1, {{StoreRaised}}}, false, {QStringLiteral("Backups/ImageLib_mainDB.pdb")}});
+                    {{QStringLiteral("Recovered photo 1")}, 1, {{StoreRaised}, {Recovered, 1, QStringLiteral("Recovered 1 ")}}},
+                    false,
+                    {QStringLiteral("Backups/ImageLib_mainDB.pdb")}});
     rows.push_back({"fifoNamedLikeTheCatalogue",
                     [](const QString &user) { makeFifo(user + QStringLiteral("/Backups/PhotosDB-Foto.pdb")); },
                     {{}, 1, {{StoreRaised}}}, false, {QStringLiteral("Backups/PhotosDB-Foto.pdb")}});
@@ -498,7 +512,7 @@ void addFileSystemCases(std::vector<DamageCase> &rows)
                         QFile::remove(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb"));
                         QDir().mkpath(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb"));
                     },
-                    {{}, 1, {{StoreRaised}}}});
+                    {{QStringLiteral("Recovered photo 1")}, 1, {{StoreRaised}, {Recovered, 1, QStringLiteral("Recovered 1 ")}}}});
     rows.push_back({"jpegDeclaring60000x60000AsAFile",
                     [](const QString &user) { writeBytes(user + QStringLiteral("/Photos/Huge.jpg"), jpegDeclaring(60000, 60000)); },
                     {{}, 1, {{QStringLiteral("Photo '"), 1, QStringLiteral("/Photos/Huge.jpg' not decoded: decoding needs 13747 MB, ") + OverBudget}}}});

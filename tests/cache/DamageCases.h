@@ -19,6 +19,7 @@ inline const QString ZireFailed = QStringLiteral("Failed loading image data for 
 inline const QString NotFound = QStringLiteral("Image file not found: ");
 inline const QString PhotoRaised = QStringLiteral("Exception raised while loading a photo in the cache: ");
 inline const QString StoreRaised = QStringLiteral("Exception raised during photo caching: ");
+inline const QString Recovered = QStringLiteral("Recovered ");
 inline const QString FieldIgnored = QStringLiteral("Ignoring a damaged field: ");
 
 inline const QString UserName = QStringLiteral("Damaged");

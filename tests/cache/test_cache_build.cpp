@@ -83,10 +83,14 @@ TEST(CacheBuild, ImageLibraryInRecordOrderWithFailuresCounted)
     LogCapture log;
     const int invalid = cache.cachePhotosInUserFolder(user);
     EXPECT_EQ(invalid, 2);
-    EXPECT_EQ(names(cache), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("five")}));
-    EXPECT_EQ(log.lines(), (QStringList{
+    // The chain of the definition too short to read is a photo without its definition.
+    EXPECT_EQ(names(cache), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("five"),
+                                         QStringLiteral("Recovered photo 1")}));
+    ASSERT_EQ(log.lines().size(), 3);
+    EXPECT_EQ(log.lines().mid(0, 2), (QStringList{
         QStringLiteral("Failed loading imaged data for 'broken' category 'Unfiled' dataSize=900"),
         QStringLiteral("Exception raised while loading a photo in the cache: data length is 67, should be 68 bytes minimum (120 bytes normal size)")}));
+    EXPECT_TRUE(log.lines().at(2).startsWith(QStringLiteral("Recovered 1 image chains"))) << log.lines().at(2).toStdString();
     // Progress before every record, empty ones included; nothing takes the sheet down here.
     EXPECT_EQ(observer.events, (QStringList{QStringLiteral("progress 0/0"), QStringLiteral("categories"),
                                             QStringLiteral("progress 1/6"), QStringLiteral("progress 2/6"),

@@ -206,14 +206,17 @@ TEST_F(CacheNames, OneBadEntryOfAMainDatabaseCostsOnlyItsPhoto)
     file.write(bytes);
     file.close();
 
-    EXPECT_EQ(countPhotosInUserFolder(user), 3u);
+    // The damaged entry's chain is still a photo, recovered without its definition.
+    EXPECT_EQ(countPhotosInUserFolder(user), 4u);
     const Built built = build(user);
-    EXPECT_EQ(built.names(), (QStringList{QStringLiteral("Shot0"), QStringLiteral("Shot2"), QStringLiteral("Shot3")}));
+    EXPECT_EQ(built.names(), (QStringList{QStringLiteral("Recovered photo 1"), QStringLiteral("Shot0"),
+                                          QStringLiteral("Shot2"), QStringLiteral("Shot3")}));
     EXPECT_EQ(built.invalid, 1);
-    ASSERT_EQ(built.log.size(), 2) << built.log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(built.log.size(), 3) << built.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(built.log[0].startsWith(QStringLiteral("Ignoring a damaged field: Database \"")));
     EXPECT_TRUE(built.log[0].contains(QStringLiteral("ImageLib_mainDB.pdb\": its sort-info offset 4294967280")));
     EXPECT_TRUE(built.log[1].contains(QStringLiteral("record 1: offset")));
+    EXPECT_TRUE(built.log[2].startsWith(QStringLiteral("Recovered 1 image chains")));
 }
 
 bool runsAsRoot()

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Image chains whose definitions are lost are still photos: when the main database is
+// missing, cannot be read or names fewer chains than the image database holds, every chain
+// no sound definition names that decodes becomes "Recovered photo N".
+
+#include "cache/RecoveredChains.h"
+
+#include "cache/PhotoCache.h"
+#include "records/FolderIndex.h"
+#include "records/ImageChains.h"
+#include "records/Log.h"
+#include "records/PalmDB.h"
+#include "records/PathUtils.h"
+#include "records/RecordHeaders.h"
+
+namespace pictarn {
+
+QSet<quint32> namedChainStarts(const PalmDB *mainDB)
+{
+    QSet<quint32> named;
+    if (!mainDB)
+        return named;
+    for (quint32 i = 0; i < mainDB->numRecords(); ++i) {
+        try {
+            const PalmRecord record = mainDB->recordPrefixAtIndex(i, ImageDefinitionHeader::MinimumSize);
+            const std::optional<ImageDefinitionHeader> header = ImageDefinitionHeader::read(RecordReader(record.data()));
+            if (header && header->firstPieceUID != 0 && header->streamSize <= ImageChainLimits::MaximumStreamSize)
+                named.insert(header->firstPieceUID);
+        } catch (...) {
+        }
+    }
+    return named;
+}
+
+quint32 countRecoveredChains(const QString &backupsFolder)
+{
+    const FolderIndex folder(backupsFolder);
+    try {
+        const std::optional<QString> imagePath = folder.find(ImageLibImageDBName);
+        if (!imagePath)
+            return 0;
+        const auto imageDB = PalmDB::dbWithFile(*imagePath);
+        std::shared_ptr<PalmDB> mainDB;
+        if (const std::optional<QString> mainPath = folder.find(ImageLibMainDBName)) {
+            try {
+                mainDB = PalmDB::dbWithFile(*mainPath);
+            } catch (...) {
+            }
+        }
+        return quint32(countUnnamedPhotoChains(*imageDB, namedChainStarts(mainDB.get())));
+    } catch (...) {
+        return 0;
+    }
+}
+
+int PhotoCache::cachePhotos_recoveredChains(const PalmDB &imageDB, const PalmDB *mainDB, const PhotoProperties &own)
+{
+    const ImageChainScan scan = scanImageChains(imageDB, namedChainStarts(mainDB));
+    if (scan.unnamed.empty())
+        return 0;
+    qCWarning(lcPictarn).noquote() << QStringLiteral("Recovered %1 image chains that no definition names from %2")
+                                          .arg(scan.unnamed.size())
+                                          .arg(displayName(imageDB.path()));
+    const QString unfiled = unfiledCategoryText();
+    if (own.categoryNames.isEmpty() && !m_categoryNames.contains(unfiled)) {
+        m_categoryNames.append(unfiled);
+        if (m_observer)
+            m_observer->reloadCategoryPopup();
+    }
+    return loadEach(int(scan.unnamed.size()), false, [&](int i, PhotoLog *log, bool *) {
+        return CachedPhoto::fromRecoveredChain(scan.unnamed[size_t(i)], i + 1, own, imageDB.path(), log);
+    });
+}
+
+} // namespace pictarn
