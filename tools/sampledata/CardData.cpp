@@ -3,6 +3,14 @@
 #include "tools/sampledata/CardData.h"
 
 #include "tools/pdbwriter/PdbWriter.h"
+#include "tools/sampledata/SampleData.h"
+
+#include "export/ExifDates.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <QFile>
 
 #include <QtEndian>
 
@@ -123,6 +131,78 @@ QByteArray qcpCaption(int packets)
     QByteArray bytes("RIFF");
     appendLE32(bytes, quint32(body.size()));
     return bytes + body;
+}
+
+namespace {
+
+quint32 at(int y, int mo, int d, int h, int mi)
+{
+    return palmSeconds(QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()));
+}
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray photo(quint32 seed)
+{
+    return encodeJpeg(samplePicture(320, 240, seed), 80);
+}
+
+} // namespace
+
+quint32 SampleCardTimes::tripAlbum()
+{
+    return at(2005, 8, 10, 9, 15);
+}
+
+quint32 SampleCardTimes::exifPhoto()
+{
+    return at(2005, 8, 12, 14, 30);
+}
+
+quint32 SampleCardTimes::clip()
+{
+    return at(2007, 6, 1, 10, 0);
+}
+
+quint32 SampleCardTimes::beachAlbum()
+{
+    return at(2007, 6, 1, 10, 5);
+}
+
+bool writeSampleMemoryCard(const QString &folder)
+{
+    const QString dcim = folder + QStringLiteral("/DCIM");
+    const QString trip = dcim + QStringLiteral("/Trip");
+    const QString beach = folder + QStringLiteral("/Photos & Videos/Beach");
+    const QByteArray first = photo(71);
+    const QByteArray picture = photo(72);
+    const QByteArray exif = withExifCaptureDates(photo(73), QDateTime(QDate(2005, 8, 12), QTime(14, 30), QTimeZone::utc()));
+    const QByteArray beachPhoto = photo(74);
+    const QByteArray clip = isoMediaFile(0, SampleCardTimes::clip(), 600, 7200, QByteArrayLiteral("3gp4"), QByteArray(2048, '\x5A'));
+    const std::vector<AlbumRecord> tripRecords = {
+        {"picture001.jpg", SampleCardTimes::tripAlbum() + 60, SampleCardTimes::tripAlbum(), quint32(picture.size()), 320, 240},
+        {"Photo_081205_002.jpg", at(2005, 8, 1, 0, 0), 0, quint32(exif.size()), 320, 240},
+    };
+    const std::vector<AlbumRecord> beachRecords = {
+        {"Video_060107_001.3gp", SampleCardTimes::clip(), 0, quint32(clip.size()), 0, 0},
+        {"Photo_060107_002.jpg", SampleCardTimes::beachAlbum(), SampleCardTimes::beachAlbum(), quint32(beachPhoto.size()), 0, 0},
+    };
+    return write(dcim + QStringLiteral("/Photo_071505_001.jpg"), first)
+        && write(dcim + QStringLiteral("/Photo_071505_001.jpg.amr"), amrCaption(150))
+        && write(dcim + QStringLiteral("/#Thumbnail/Photo_071505_001.jpg"), encodeJpeg(samplePicture(48, 36, 71)))
+        && write(trip + QStringLiteral("/Album.db"), albumDatabase(tripRecords, 292))
+        && write(trip + QStringLiteral("/picture001.jpg"), picture)
+        && write(trip + QStringLiteral("/Photo_081205_002.jpg"), exif)
+        && write(beach + QStringLiteral("/Album.db"), albumDatabase(beachRecords, 352))
+        && write(beach + QStringLiteral("/Video_060107_001.3gp"), clip)
+        && write(beach + QStringLiteral("/Photo_060107_002.jpg"), beachPhoto)
+        && write(beach + QStringLiteral("/Photo_060107_002.jpg.qcp"), qcpCaption(250));
 }
 
 } // namespace pictarn::tools

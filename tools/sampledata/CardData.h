@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -32,5 +33,24 @@ QByteArray isoMediaFile(int version, quint64 creationTime, quint32 timescale, qu
 QByteArray amrCaption(int frames);
 // A QCP caption (RIFF "QLCM") of `packets` packets of 160 samples at 8000 Hz.
 QByteArray qcpCaption(int packets);
+
+// Writes a small copy of a memory card into `folder` (made if needed):
+//   DCIM/Photo_071505_001.jpg (no EXIF: dated by its name) with an AMR caption of 3 s,
+//   DCIM/#Thumbnail/Photo_071505_001.jpg (a thumbnail, never a photo),
+//   DCIM/Trip/ with an Album.db of 292-byte records dating picture001.jpg, and
+//     Photo_081205_002.jpg carrying an EXIF date (2005-08-12 14:30:00),
+//   Photos & Videos/Beach/ with an Album.db of 352-byte records dating the clip
+//     Video_060107_001.3gp (its movie header says 2007-06-01 10:00:00, 12 s) and
+//     Photo_060107_002.jpg, which has a QCP caption of 5 s.
+// Returns false on a write error.
+bool writeSampleMemoryCard(const QString &folder);
+
+// The times the sample card's files are dated by, as handheld seconds.
+struct SampleCardTimes {
+    static quint32 tripAlbum();  // picture001.jpg in Trip's Album.db: 2005-08-10 09:15:00
+    static quint32 exifPhoto();  // 2005-08-12 14:30:00
+    static quint32 clip();       // 2007-06-01 10:00:00
+    static quint32 beachAlbum(); // Photo_060107_002.jpg in Beach's Album.db: 2007-06-01 10:05:00
+};
 
 } // namespace pictarn::tools

@@ -199,7 +199,7 @@ bool writeImageLibrary(const QString &folder, const QStringList &categories,
             QByteArray record(4, '\0');
             putLE32(record, 0, i + 1 < pieces ? uid + 1 : 0);
             record.append(photo.stream.mid(qsizetype(i) * pieceSize, pieceSize));
-            imageDB.addRecord(record, 0, uid);
+            imageDB.addRecord(record, photo.category, uid);
         }
         const QByteArray name = toPalmBytes(photo.name);
         mainDB.addRecord(imageLibDefinition(name, firstUID, photo.captureTime, quint32(photo.stream.size())),
