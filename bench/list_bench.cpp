@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -92,6 +93,12 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     controller.windowDidLoad();
+    // The photos load on a thread of their own; the list is measured once they are in.
+    PhotoSession *session = controller.findChild<PhotoSession *>();
+    QEventLoop loading;
+    QObject::connect(session, &PhotoSession::loadFinished, &loading, &QEventLoop::quit);
+    if (session->isLoading())
+        loading.exec();
     const double setUp = timer.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
 

@@ -8,7 +8,6 @@
 #include "browser/PhotoListModel.h"
 #include "browser/PhotoSelection.h"
 #include "browser/PhotosTableView.h"
-#include "browser/ProgressSheet.h"
 #include "browser/RecentFolders.h"
 #include "browser/SaveController.h"
 #include "browser/TransferController.h"
@@ -21,8 +20,12 @@
 
 #include "ui_BrowserWindow.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QPushButton>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QDir>
 #include <QAction>
 #include <QApplication>
@@ -66,9 +69,8 @@ Qt::SortOrder rememberedDirection()
 
 BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget *parent)
     : QMainWindow(parent)
-    , m_users(std::move(users))
     , m_ui(new Ui::BrowserWindow)
-    , m_cache(this)
+    , m_session(new PhotoSession(std::move(users), this))
 {
     UserDefaults::registerDefaults();
     m_ui->setupUi(this);
@@ -83,7 +85,6 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_ui->photoPreview->setAccessibleName(qtTrId("PreviewName"));
     m_ui->numPhotosLabel->setAccessibleName(qtTrId("InfoLineName"));
     m_ui->photoNoteLabel->setAccessibleName(qtTrId("NoteLineName"));
-    m_loadingPanel = new ProgressSheet(this);
     rebuildImportableImageTypes();
     setUpTable();
     m_save = new SaveController(this, *m_selection, [this] { return userFolder(); }, this);
@@ -101,6 +102,97 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_ui->splitView->setStretchFactor(0, 0);
     m_ui->splitView->setStretchFactor(1, 1);
     m_ui->splitView->setSizes({320, 540});
+    buildLoadStatus();
+
+    connect(m_session, &PhotoSession::usersChanged, this, &BrowserWindow::usersChanged);
+    connect(m_session, &PhotoSession::loadStarted, this, &BrowserWindow::loadStarted);
+    connect(m_session, &PhotoSession::loadProgress, this, &BrowserWindow::showLoadProgress);
+    connect(m_session, &PhotoSession::loadFinished, this, &BrowserWindow::loadFinished);
+    connect(m_session, &PhotoSession::photosReset, this, &BrowserWindow::photosReset);
+    connect(m_session, &PhotoSession::categoriesChanged, this, &BrowserWindow::reloadCategoryPopup);
+    connect(m_session, &PhotoSession::photosAdded, this, [this](const PhotoList &photos) {
+        m_model->addPhotos(photos);
+        updateInfoLabel();
+    });
+}
+
+void BrowserWindow::buildLoadStatus()
+{
+    // A load shows in the status line while the window goes on answering.
+    m_loadStatus = new QWidget(this);
+    m_loadStatus->setObjectName(QStringLiteral("loadStatus"));
+    auto *layout = new QHBoxLayout(m_loadStatus);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_loadLabel = new QLabel(m_loadStatus);
+    m_loadLabel->setObjectName(QStringLiteral("loadLabel"));
+    m_loadProgress = new QProgressBar(m_loadStatus);
+    m_loadProgress->setObjectName(QStringLiteral("loadProgress"));
+    m_loadProgress->setTextVisible(false);
+    m_loadProgress->setMaximumWidth(240);
+    //: Stops a load; what was loaded stays
+    m_cancelLoad = new QPushButton(qtTrId("StopLoading"), m_loadStatus);
+    m_cancelLoad->setObjectName(QStringLiteral("cancelLoadButton"));
+    layout->addWidget(m_loadLabel);
+    layout->addWidget(m_loadProgress);
+    layout->addWidget(m_cancelLoad);
+    statusBar()->addPermanentWidget(m_loadStatus, 1);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
+    connect(m_cancelLoad, &QPushButton::clicked, m_session, &PhotoSession::stopLoading);
+    m_stopLoadKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopLoadKey->setEnabled(false);
+    connect(m_stopLoadKey, &QShortcut::activated, m_session, &PhotoSession::stopLoading);
+}
+
+void BrowserWindow::loadStarted()
+{
+    m_cancelLoad->setEnabled(true);
+    m_stopLoadKey->setEnabled(true);
+    statusBar()->show();
+}
+
+void BrowserWindow::showLoadProgress(int processed, int expected)
+{
+    if (expected <= 0) {
+        //: Progress text while photos are read, count not known yet
+        m_loadLabel->setText(qtTrId("LoadingPhotos"));
+        m_loadProgress->setRange(0, 0);
+        return;
+    }
+    const int current = std::min(processed, expected);
+    //: %1 is the photo being read, %2 how many there are
+    m_loadLabel->setText(qtTrId("LoadingPhotoNum").arg(QLocale().toString(current), QLocale().toString(expected)));
+    m_loadProgress->setRange(0, expected);
+    m_loadProgress->setValue(current);
+}
+
+void BrowserWindow::photosReset()
+{
+    reloadTable([this] { m_model->setPhotos(m_session->photos().value_or(PhotoList()), m_session->order()); });
+    m_ui->photosList->horizontalHeader()->setSortIndicator(0, m_session->order().direction);
+    updateInfoLabel();
+    updatePreview();
+}
+
+void BrowserWindow::usersChanged()
+{
+    QComboBox *users = m_ui->usersList;
+    const int selected = users->currentIndex();
+    updateUsersMenu();
+    if (selected >= 0 && selected < users->count())
+        users->setCurrentIndex(selected);
+    setWindowTitle(displayName());
+}
+
+void BrowserWindow::loadFinished(const LoadSummary &summary)
+{
+    m_stopLoadKey->setEnabled(false);
+    statusBar()->hide();
+    reloadCategoryPopup();
+    updateInfoLabel();
+    setWindowTitle(displayName());
+    if (summary.invalid != 0)
+        showInvalidPhotosAlert(summary.invalid, summary.unreadable);
 }
 
 BrowserWindow::~BrowserWindow() = default;
@@ -214,31 +306,19 @@ PhotoImageView *BrowserWindow::imageView() const { return m_ui->photoPreview; }
 
 const UserDirectory &BrowserWindow::directory() const
 {
-    if (m_users)
-        return *m_users;
-    return HSManager::sharedManager();
+    return m_session->directory();
 }
 
 std::optional<QString> BrowserWindow::userFolder() const
 {
-    const std::optional<QUrl> folder = directory().userDirectory(currentUserID());
-    if (!folder || !folder->isLocalFile())
-        return std::nullopt;
-    return localPath(*folder);
+    return m_session->userFolder();
 }
 
 void BrowserWindow::windowDidLoad()
 {
-    const UserDirectory &manager = directory();
-    const int count = manager.countUsers();
-    for (int i = 0; i < count; ++i) {
-        const quint32 id = manager.getUserID(i);
-        const std::optional<QString> name = manager.getUserNameByID(id);
-        if (!name)
-            continue;
-        QStringList unreadable;
-        const quint32 photos = countPhotosForUser(manager, id, &unreadable);
-        m_hotsyncUsers.append({*name, id, photos, !unreadable.isEmpty()});
+    {
+        const QSignalBlocker quiet(m_session);
+        m_session->readUsers();
     }
     updateUsersMenu();
     QComboBox *users = m_ui->usersList;
@@ -286,7 +366,7 @@ void BrowserWindow::updateUsersMenu()
 {
     QComboBox *users = m_ui->usersList;
     auto *model = new QStandardItemModel(users);
-    for (const UserEntry &entry : std::as_const(m_hotsyncUsers)) {
+    for (const UserEntry &entry : m_session->users()) {
         //: A user in the users pop-up: %1 the name, %2 the number of photos
         const QString title = entry.photosCount == 0
             ? entry.userName
@@ -305,20 +385,27 @@ void BrowserWindow::hotsyncUserChanged()
     const QComboBox *users = m_ui->usersList;
     if (users->currentIndex() >= 0)
         UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, itemTag(users, users->currentIndex()));
-    cachePhotos();
-    reloadCategoryPopup();
-    categoryChanged();
+    // All categories, in the order the settings hold: the rows are built once, empty, and
+    // the photos go in as they load.
+    m_session->setCategory(std::nullopt);
+    m_session->setSortOrder(rememberedSortKey(), rememberedDirection());
+    if (users->count() > 0 && users->currentIndex() >= 0)
+        raise();
+    m_session->chooseUser(currentUserID());
     setWindowTitle(displayName());
 }
 
 void BrowserWindow::reloadCategoryPopup()
 {
     QComboBox *categories = m_ui->categoryList;
+    // The chosen category stays chosen while the names grow.
+    const std::optional<QString> chosen = m_model->order().category;
     categories->clear();
     //: The category pop-up's item for every photo
     categories->addItem(qtTrId("AllCategories"), AllCategoriesTag);
-    const QStringList &names = m_cache.categoryNames();
-    const std::optional<PhotoList> &cache = m_cache.cachedPhotos();
+    const QStringList &names = m_session->categoryNames();
+    const std::optional<PhotoList> &cache = m_session->photos();
+    int chosenIndex = 0;
     for (int i = 0; i < names.size(); ++i) {
         const QString &name = names.at(i);
         if (name.isEmpty())
@@ -329,8 +416,10 @@ void BrowserWindow::reloadCategoryPopup()
                                           [&](const CachedPhotoPtr &photo) { return photo->category() == name; }));
         //: A category in the category pop-up: %1 the name, %2 the number of photos
         categories->addItem(count == 0 ? name : qtTrId("CategoryPopupTitle").arg(name).arg(count), i);
+        if (chosen && *chosen == name)
+            chosenIndex = categories->count() - 1;
     }
-    categories->setCurrentIndex(0);
+    categories->setCurrentIndex(chosenIndex);
     categories->setEnabled(true);
 }
 
@@ -338,10 +427,12 @@ void BrowserWindow::categoryChanged()
 {
     const QComboBox *categories = m_ui->categoryList;
     const int tag = categories->currentIndex() >= 0 ? int(itemTag(categories, categories->currentIndex())) : AllCategoriesTag;
-    const QStringList &names = m_cache.categoryNames();
+    const QStringList &names = m_session->categoryNames();
     std::optional<QString> category;
     if (tag != AllCategoriesTag && tag >= 0 && tag < names.size())
         category = names.at(tag);
+    m_session->setCategory(category);
+    m_session->setSortOrder(rememberedSortKey(), rememberedDirection());
     reloadTable([&] {
         applySortOrder();
         m_model->setCategory(category);
@@ -377,52 +468,6 @@ quint32 BrowserWindow::currentUserID() const
     return itemTag(users, users->currentIndex());
 }
 
-void BrowserWindow::showCacheProgress(int current, int total, bool saving)
-{
-    m_loadingPanel->showProgress(current, total, saving);
-}
-
-void BrowserWindow::hideCacheProgress()
-{
-    m_loadingPanel->hideProgress();
-}
-
-void BrowserWindow::redrawWindow()
-{
-    repaint();
-}
-
-void BrowserWindow::cachePhotos()
-{
-    m_cache.clear();
-    reloadTable([this] { m_model->setPhotos({}); });
-    QComboBox *users = m_ui->usersList;
-    if (users->count() == 0)
-        return;
-    const quint32 userID = currentUserID();
-    const std::optional<QString> folder = userFolder();
-    if (!folder)
-        return;
-    raise();
-    redrawWindow();
-    const int invalid = m_cache.cachePhotosInUserFolder(*folder);
-    hideCacheProgress();
-    // The rows are shown once the category is chosen.
-    m_model->setPhotos(m_cache.cachedPhotos().value_or(PhotoList()));
-
-    const quint32 cached = quint32(m_cache.photoCount());
-    const auto entry = std::find_if(m_hotsyncUsers.begin(), m_hotsyncUsers.end(),
-                                    [&](const UserEntry &user) { return user.userID == userID; });
-    if (entry != m_hotsyncUsers.end() && entry->photosCount != cached) {
-        entry->photosCount = cached;
-        const int selected = users->currentIndex();
-        updateUsersMenu();
-        users->setCurrentIndex(selected);
-    }
-    if (invalid != 0)
-        showInvalidPhotosAlert(invalid, m_cache.unreadable());
-}
-
 void BrowserWindow::showInvalidPhotosAlert(int invalid, const QStringList &unreadable)
 {
     auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("invalidPhotosTitle"),
@@ -454,6 +499,7 @@ void BrowserWindow::changeSortOrder(int sortKey)
     if (sortKey == UserDefaults::integerForKey(UserDefaults::PhotoSortOrder))
         return;
     UserDefaults::setValue(UserDefaults::PhotoSortOrder, sortKey);
+    m_session->setSortOrder(rememberedSortKey(), rememberedDirection());
     m_model->setSortOrder(rememberedSortKey(), rememberedDirection());
 }
 
@@ -462,6 +508,7 @@ void BrowserWindow::sortDirectionClicked()
     const bool wasDescending = rememberedDirection() == Qt::DescendingOrder;
     UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, wasDescending ? 1 : 0);
     m_ui->photosList->horizontalHeader()->setSortIndicator(0, rememberedDirection());
+    m_session->setSortOrder(rememberedSortKey(), rememberedDirection());
     m_model->setSortOrder(rememberedSortKey(), rememberedDirection());
 }
 
@@ -549,7 +596,13 @@ void BrowserWindow::updateInfoLabel()
     QString backup;
     if (const std::optional<QString> folder = userFolder())
         backup = backupText(*folder);
-    m_ui->numPhotosLabel->setText(infoLabelText(int(shown.size()), selected, size, backup));
+    QString text = infoLabelText(int(shown.size()), selected, size, backup);
+    const LoadSummary &load = m_session->lastLoad();
+    if (load.stopped)
+        //: The info line after Cancel stopped a load: %1 photos loaded of %2
+        text = qtTrId("LoadStoppedText").arg(QLocale().toString(load.loaded), QLocale().toString(load.expected))
+            + QLatin1Char(' ') + text;
+    m_ui->numPhotosLabel->setText(text);
 }
 
 void BrowserWindow::updatePreview()

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "browser/PhotosTableDelegate.h"
-#include "cache/CacheObserver.h"
-#include "cache/PhotoCache.h"
 #include "records/CachedPhoto.h"
+#include "session/PhotoSession.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -19,6 +18,9 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
+class QPushButton;
+class QShortcut;
 class QSplitter;
 
 namespace Ui {
@@ -31,31 +33,20 @@ class PhotoImageView;
 class PhotoListModel;
 class PhotoSelection;
 class PhotosTableView;
-class ProgressSheet;
 class SaveController;
 class TransferController;
 class UserDirectory;
 
-// One HotSync user as the users pop-up lists it.
-struct UserEntry {
-    QString userName;
-    quint32 userID = 0;
-    quint32 photosCount = 0;
-    // Something of the user's folder exists but cannot be read: the user stays choosable, so
-    // that the build's alert can say what.
-    bool unreadable = false;
-};
-
 // A browser window: the users and category pop-ups, the photo list, the info line and the
-// preview over the photo cache of the chosen user. It wires the list's model and selection,
-// saving and transfers together, keeps its commands up to date, and shows the cache
-// build's progress.
-class BrowserWindow : public QMainWindow, public CacheObserver, public PhotosTableDelegate
+// preview over a photo session. It wires the list's model and selection, saving and
+// transfers together, keeps its commands up to date, and shows a load's progress in its
+// status line, with Cancel.
+class BrowserWindow : public QMainWindow, public PhotosTableDelegate
 {
     Q_OBJECT
 public:
     static constexpr int AllCategoriesTag = 255;
-    static constexpr quint32 NoUserID = 0xFFFFFFFF;
+    static constexpr quint32 NoUserID = PhotoSession::NoUserID;
     static constexpr qreal MinimumListWidth = 200.0;
     static constexpr qreal MinimumPreviewWidth = 250.0;
 
@@ -75,15 +66,7 @@ public:
     void hotsyncUserChanged();
     void categoryChanged();
     void updateUsersMenu();
-    void reloadCategoryPopup() override;
-
-    // The progress sheet.
-    void showCacheProgress(int current, int total, bool saving) override;
-    void hideCacheProgress() override;
-    void redrawWindow() override;
-
-    // Builds the cache of the chosen user and shows its photos.
-    void cachePhotos();
+    void reloadCategoryPopup();
 
     // The sort: a key from the contextual menu, the direction from a click on the header.
     void changeSortOrder(int sortKey);
@@ -99,21 +82,21 @@ public:
     PhotoSelection *selection() const { return m_selection; }
     SaveController *saveController() const { return m_save; }
     TransferController *transferController() const { return m_transfer; }
-    const std::optional<PhotoList> &cachedPhotos() const { return m_cache.cachedPhotos(); }
-    const QStringList &categoryNames() const { return m_cache.categoryNames(); }
-    const QList<UserEntry> &hotsyncUsers() const { return m_hotsyncUsers; }
+    PhotoSession *session() const { return m_session; }
+    const std::optional<PhotoList> &cachedPhotos() const { return m_session->photos(); }
+    const QStringList &categoryNames() const { return m_session->categoryNames(); }
+    const QList<UserEntry> &hotsyncUsers() const { return m_session->users(); }
     QComboBox *usersList() const;
     QComboBox *categoryList() const;
     PhotosTableView *photosList() const;
     PhotoImageView *imageView() const;
     QLabel *numPhotosLabel() const;
     QSplitter *splitView() const;
-    ProgressSheet *loadingPanel() const { return m_loadingPanel; }
     QMessageBox *invalidPhotosAlert() const { return m_invalidPhotosAlert; }
     QMessageBox *noImageViewerAlert() const { return m_noImageViewerAlert; }
     // Shown in place of the list and the preview when the window found no users.
     QWidget *noUsersPanel() const { return m_noUsersPanel; }
-    bool hasUsers() const { return !m_hotsyncUsers.isEmpty(); }
+    bool hasUsers() const { return m_session->hasUsers(); }
     QAction *saveSelectionAction() const { return m_saveSelectionAction; }
     QAction *printAction() const { return m_printAction; }
     QAction *copyAction() const { return m_copyAction; }
@@ -145,17 +128,22 @@ private:
     void updateInfoLabel();
     void updatePreview();
     void showInvalidPhotosAlert(int invalid, const QStringList &unreadable = {});
+    void buildLoadStatus();
+    void loadStarted();
+    void showLoadProgress(int processed, int expected);
+    void loadFinished(const LoadSummary &summary);
+    void photosReset();
+    void usersChanged();
     void showNoImageViewerAlert();
     void showNoUsersPanel();
     std::optional<QString> userFolder() const;
 
-    std::shared_ptr<const UserDirectory> m_users;
     std::unique_ptr<Ui::BrowserWindow> m_ui;
+    PhotoSession *m_session = nullptr;
     PhotoListModel *m_model = nullptr;
     PhotoSelection *m_selection = nullptr;
     SaveController *m_save = nullptr;
     TransferController *m_transfer = nullptr;
-    ProgressSheet *m_loadingPanel = nullptr;
     QPointer<QMessageBox> m_invalidPhotosAlert;
     QPointer<QMessageBox> m_noImageViewerAlert;
     QWidget *m_noUsersPanel = nullptr;
@@ -164,9 +152,11 @@ private:
     QAction *m_copyAction = nullptr;
     QMenu *m_servicesMenu = nullptr;
     QAction *m_openInImageViewerAction = nullptr;
-
-    PhotoCache m_cache;
-    QList<UserEntry> m_hotsyncUsers;
+    QWidget *m_loadStatus = nullptr;
+    QLabel *m_loadLabel = nullptr;
+    QProgressBar *m_loadProgress = nullptr;
+    QPushButton *m_cancelLoad = nullptr;
+    QShortcut *m_stopLoadKey = nullptr;
 };
 
 } // namespace pictarn

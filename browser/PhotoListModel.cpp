@@ -4,6 +4,7 @@
 
 #include "presentation/PhotoRoles.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,47 @@ void PhotoListModel::setPhotos(PhotoList photos)
 {
     m_photos = std::move(photos);
     rebuild();
+}
+
+void PhotoListModel::setPhotos(PhotoList photos, const PhotoOrder &order)
+{
+    m_photos = std::move(photos);
+    m_order = order;
+    rebuild();
+}
+
+void PhotoListModel::addPhotos(const PhotoList &photos)
+{
+    m_photos.insert(m_photos.end(), photos.begin(), photos.end());
+    PhotoList added = orderedPhotos(photos, m_order);
+    if (added.empty())
+        return;
+    const bool byName = m_order.key == SortKey::Name;
+    const bool ascending = m_order.direction == Qt::AscendingOrder;
+    const auto key = [byName](const CachedPhotoPtr &photo) {
+        return byName ? qint64(photo->nameRank()) : qint64(photo->signedCaptureTime());
+    };
+    const auto before = [&](qint64 a, qint64 b) { return ascending ? a < b : a > b; };
+    // Where each new photo goes among the rows as they stand; the places never decrease,
+    // since the new photos are sorted. Runs of one place go in together, the last run
+    // first, so that the places before it still hold.
+    std::vector<std::pair<int, PhotoList>> runs;
+    for (CachedPhotoPtr &photo : added) {
+        const qint64 k = key(photo);
+        const auto place = std::upper_bound(m_shown.begin(), m_shown.end(), k,
+                                            [&](qint64 value, const CachedPhotoPtr &shown) { return before(value, key(shown)); });
+        const int row = int(place - m_shown.begin());
+        if (runs.empty() || runs.back().first != row)
+            runs.push_back({row, {}});
+        runs.back().second.push_back(std::move(photo));
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const int row = run->first;
+        const int count = int(run->second.size());
+        beginInsertRows({}, row, row + count - 1);
+        m_shown.insert(m_shown.begin() + row, run->second.begin(), run->second.end());
+        endInsertRows();
+    }
 }
 
 void PhotoListModel::setCategory(const std::optional<QString> &category)

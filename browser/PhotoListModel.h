@@ -19,6 +19,11 @@ public:
 
     // The photos to choose from, in cache order; the rows are built anew.
     void setPhotos(PhotoList photos);
+    // The same, shown in `order`: the rows are built once.
+    void setPhotos(PhotoList photos, const PhotoOrder &order);
+    // Photos that joined the cache: those the category shows go in at their sorted places,
+    // after the shown photos with equal keys.
+    void addPhotos(const PhotoList &photos);
     // Shows only the photos of `category`, or every photo without one; the rows are built anew.
     void setCategory(const std::optional<QString> &category);
     // Sorts the shown rows again. The rows keep their positions in the view, so a selected

@@ -67,6 +67,7 @@ void ProgressSheet::closeEvent(QCloseEvent *event)
 
 void ProgressSheet::setTexts(int current, int total, bool saving)
 {
+    emit progressShown(current, total, saving);
     if (total == 0) {
         //: Progress text while photos are read or saved, count not known yet
         m_label->setText(saving ? qtTrId("SavingPhotos") : qtTrId("LoadingPhotos"));
@@ -112,6 +113,7 @@ void ProgressSheet::showProgress(int current, int total, bool saving)
 
 void ProgressSheet::hideProgress()
 {
+    emit progressHidden();
     m_sincePaint.invalidate();
     if (isVisible())
         hide();

@@ -165,15 +165,9 @@ int PhotoCache::cachePhotos_memoryCard(const QString &root)
     }
     for (const QString &line : listing.logLines)
         qCWarning(lcPictarn).noquote() << line;
-    bool added = false;
-    for (const QString &category : listing.categories) {
-        if (!m_categoryNames.contains(category)) {
+    for (const QString &category : listing.categories)
+        if (!m_categoryNames.contains(category))
             m_categoryNames.append(category);
-            added = true;
-        }
-    }
-    if (added && m_observer)
-        m_observer->reloadCategoryPopup();
     invalid += loadEach(int(listing.items.size()), true, [&](int i, PhotoLog *log, bool *) {
         return loadCardItem(listing.items[size_t(i)], log);
     });

@@ -67,8 +67,8 @@ PhotoProperties ownCategoryNames(const QStringList &blockNames)
     return properties;
 }
 
-PhotoCache::PhotoCache(CacheObserver *observer)
-    : m_observer(observer)
+PhotoCache::PhotoCache(CacheBuildHooks hooks)
+    : m_hooks(std::move(hooks))
     , m_jobs(defaultJobs())
 {
 }
@@ -80,8 +80,16 @@ void PhotoCache::clear()
 
 void PhotoCache::progress(int current, int total)
 {
-    if (m_observer)
-        m_observer->showCacheProgress(current, total, false);
+    if (m_hooks.progress)
+        m_hooks.progress(current, total);
+}
+
+void PhotoCache::committed()
+{
+    if (m_hooks.photoCommitted)
+        m_hooks.photoCommitted();
+    if (m_hooks.stopRequested && m_hooks.stopRequested())
+        throw BuildStopped();
 }
 
 void PhotoCache::appendPhoto(CachedPhotoPtr photo)
@@ -92,6 +100,14 @@ void PhotoCache::appendPhoto(CachedPhotoPtr photo)
 }
 
 int PhotoCache::cachePhotosInUserFolder(const QString &userFolder)
+{
+    const int invalid = loadUserFolder(userFolder);
+    if (m_cachedPhotos)
+        rankNames(*m_cachedPhotos);
+    return invalid;
+}
+
+int PhotoCache::loadUserFolder(const QString &userFolder)
 {
     const DateFormatsSnapshot formats;
     m_categoryNames.clear();
@@ -115,8 +131,6 @@ int PhotoCache::cachePhotosInUserFolder(const QString &userFolder)
         invalid += cachePhotos_files(map.value(FilesKey));
     if (map.contains(MemoryCardKey))
         invalid += cachePhotos_memoryCard(map.value(MemoryCardKey));
-    if (m_cachedPhotos)
-        rankNames(*m_cachedPhotos);
     return invalid;
 }
 
@@ -132,8 +146,6 @@ void PhotoCache::mergeCategoryNames(const QByteArray &appInfo)
             names.append(name);
     }
     m_categoryNames = names;
-    if (m_observer)
-        m_observer->reloadCategoryPopup();
 }
 
 namespace {
@@ -188,6 +200,7 @@ int PhotoCache::loadEach(int count, bool reportProgress, const IndexedLoader &lo
         } else {
             appendPhoto(std::move(result.photo));
         }
+        committed();
     };
     runOrdered(count, m_jobs, work, commit);
     return invalid;
@@ -222,8 +235,6 @@ int PhotoCache::cachePhotos_imageLib(const QString &folder)
             const QByteArray appInfo = readableAppInfo(*mainDB);
             mergeCategoryNames(appInfo);
             own = ownCategoryNames(categoryBlockNames(appInfo));
-            if (m_observer)
-                m_observer->redrawWindow();
             SharedStreams streams;
             invalid += loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
                 return CachedPhoto::fromDefinition(record, *imageDB, own, log, &streams);
@@ -242,8 +253,6 @@ int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupF
         const QByteArray appInfo = readableAppInfo(*db);
         mergeCategoryNames(appInfo);
         const PhotoProperties own = ownCategoryNames(categoryBlockNames(appInfo));
-        if (m_observer)
-            m_observer->redrawWindow();
         const QUrl url = fileUrl(databasePath);
         const FolderIndex images(parentPath(databasePath));
         SharedStreams streams;
@@ -269,11 +278,8 @@ int PhotoCache::cachePhotos_lostImageFiles(const QString &folder, bool inBackupF
     std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(lost), isLostImageFile);
     if (lost.isEmpty())
         return 0;
-    if (!m_categoryNames.contains(unfiledCategoryText())) {
+    if (!m_categoryNames.contains(unfiledCategoryText()))
         m_categoryNames.append(unfiledCategoryText());
-        if (m_observer)
-            m_observer->reloadCategoryPopup();
-    }
     return loadEach(int(lost.size()), false, [&](int i, PhotoLog *log, bool *) {
         return CachedPhoto::fromLostImageFile(lost.at(i), inBackupFolder, log);
     });
@@ -301,10 +307,12 @@ struct FileTask {
 // Lists the image files of a folder tree in walk order and chooses each folder's category
 // name at its first image file. Folders that cannot be listed are logged and collected.
 void collectImageFiles(const QString &path, QStringList &categoryNames, std::vector<FileTask> &tasks,
-                       QStringList &unreadable)
+                       QStringList &unreadable, const std::function<void()> &afterEach)
 {
     if (!isFolder(path))
         return;
+    if (afterEach)
+        afterEach(); // a long walk stops between two folders
     QString category; // chosen at the folder's first image file
     bool readable = true;
     const QList<FolderEntry> entries = listFolder(path, &readable);
@@ -313,7 +321,7 @@ void collectImageFiles(const QString &path, QStringList &categoryNames, std::vec
         const QString &name = listed.name;
         const QString entry = childPath(path, name);
         if (listed.isFolder) {
-            collectImageFiles(entry, categoryNames, tasks, unreadable);
+            collectImageFiles(entry, categoryNames, tasks, unreadable, afterEach);
             continue;
         }
         const bool video = isVideoFileName(name);
@@ -344,11 +352,11 @@ struct FileResult {
 } // namespace
 
 int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs,
-                        QStringList *unreadable)
+                        QStringList *unreadable, const std::function<void()> &afterEach)
 {
     std::vector<FileTask> tasks;
     QStringList unreadableFolders;
-    collectImageFiles(path, categoryNames, tasks, unreadableFolders);
+    collectImageFiles(path, categoryNames, tasks, unreadableFolders, afterEach);
     // A folder that cannot be listed counts as one unreadable photo, once.
     int invalid = 0;
     for (const QString &text : std::as_const(unreadableFolders))
@@ -381,6 +389,8 @@ int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &cate
             ++invalid;
         else
             cache.push_back(std::move(result.photo));
+        if (afterEach)
+            afterEach();
     };
     runOrdered(int(tasks.size()), jobs, work, commit);
     return invalid;
@@ -394,9 +404,11 @@ int PhotoCache::cachePhotos_files(const QString &photosFolder)
         progress(0, 0);
         if (!m_cachedPhotos)
             m_cachedPhotos = PhotoList();
-        invalid = cachePhotosFromPath(photosFolder, *m_cachedPhotos, names, m_jobs, &m_unreadable);
-        if (m_observer)
-            m_observer->hideCacheProgress();
+        // The walk's category names are the build's as soon as they are chosen.
+        invalid = cachePhotosFromPath(photosFolder, *m_cachedPhotos, names, m_jobs, &m_unreadable, [&] {
+            m_categoryNames = names;
+            committed();
+        });
     } catch (const std::exception &error) {
         qCWarning(lcPictarn).noquote()
             << QStringLiteral("Exception raised during photo caching: %1").arg(failureText(error));
@@ -404,10 +416,6 @@ int PhotoCache::cachePhotos_files(const QString &photosFolder)
         m_cachedPhotos.reset();
     }
     m_categoryNames = names;
-    if (m_observer) {
-        m_observer->reloadCategoryPopup();
-        m_observer->redrawWindow();
-    }
     return invalid;
 }
 

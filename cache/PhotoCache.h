@@ -2,7 +2,6 @@
 
 #pragma once
 
-#include "cache/CacheObserver.h"
 #include "cache/PhotoStorage.h"
 #include "records/CachedPhoto.h"
 
@@ -18,6 +17,19 @@ namespace pictarn {
 
 class PalmDB;
 
+// What a running build tells its caller, on the thread that runs it. Every hook may be empty.
+struct CacheBuildHooks {
+    // Database record `current` of `total` is next; a total of 0 is a store starting.
+    std::function<void(int current, int total)> progress;
+    // A photo was kept or dropped: the cache list may have grown.
+    std::function<void()> photoCommitted;
+    // True when the build is to stop; it then raises BuildStopped between two photos.
+    std::function<bool()> stopRequested;
+};
+
+// Raised out of a build whose stopRequested hook said so. What was loaded stays cached.
+struct BuildStopped {
+};
 
 // The photo cache of one user, and its build from the user's photo stores.
 // One photo that cannot be read never stops a build: failures are caught per photo
@@ -25,7 +37,7 @@ class PalmDB;
 class PhotoCache
 {
 public:
-    explicit PhotoCache(CacheObserver *observer = nullptr);
+    explicit PhotoCache(CacheBuildHooks hooks = {});
 
     // How many photos are decoded at once; the records, log lines and progress reports come
     // out in the same order whatever the number.
@@ -37,6 +49,9 @@ public:
     // Loads every store of the user folder in the fixed order and returns the invalid count.
     // The category names start anew.
     int cachePhotosInUserFolder(const QString &userFolder);
+    // The same without ranking the names at the end, for a caller that ranks them as the
+    // photos reach it.
+    int loadUserFolder(const QString &userFolder);
 
     // The loaders, each returning its own invalid count.
     int cachePhotos_imageLib(const QString &folder);
@@ -77,8 +92,10 @@ private:
     int loadStore(const std::function<int()> &load);
     void appendPhoto(CachedPhotoPtr photo);
     void progress(int current, int total);
+    // After each photo: reports it and stops the build when asked to.
+    void committed();
 
-    CacheObserver *m_observer;
+    CacheBuildHooks m_hooks;
     int m_jobs;
     std::optional<PhotoList> m_cachedPhotos;
     QStringList m_categoryNames;
@@ -92,7 +109,8 @@ PhotoProperties ownCategoryNames(const QStringList &blockNames);
 // Walks one folder and its sub-folders: appends photo records to `cache` and new folder
 // category names to `categoryNames`; returns the invalid count of the walk, in which each
 // folder that cannot be listed counts once (and is added to `unreadable`, when given).
+// `afterEach` runs after each file and may raise to stop the walk.
 int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs = 1,
-                        QStringList *unreadable = nullptr);
+                        QStringList *unreadable = nullptr, const std::function<void()> &afterEach = {});
 
 } // namespace pictarn

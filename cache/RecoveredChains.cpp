@@ -63,11 +63,8 @@ int PhotoCache::cachePhotos_recoveredChains(const PalmDB &imageDB, const PalmDB 
                                           .arg(scan.unnamed.size())
                                           .arg(displayName(imageDB.path()));
     const QString unfiled = unfiledCategoryText();
-    if (own.categoryNames.isEmpty() && !m_categoryNames.contains(unfiled)) {
+    if (own.categoryNames.isEmpty() && !m_categoryNames.contains(unfiled))
         m_categoryNames.append(unfiled);
-        if (m_observer)
-            m_observer->reloadCategoryPopup();
-    }
     return loadEach(int(scan.unnamed.size()), false, [&](int i, PhotoLog *log, bool *) {
         return CachedPhoto::fromRecoveredChain(scan.unnamed[size_t(i)], i + 1, own, imageDB.path(), log);
     });

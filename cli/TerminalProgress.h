@@ -2,20 +2,17 @@
 
 #pragma once
 
-#include "cache/CacheObserver.h"
-
 #include <cstdio>
 
 namespace pictarn::cli {
 
 // Draws the cache build's progress as a bar on a terminal; draws nothing otherwise.
-class TerminalProgress : public CacheObserver
+class TerminalProgress
 {
 public:
     explicit TerminalProgress(std::FILE *stream);
-    void showCacheProgress(int current, int total, bool saving) override;
-    void hideCacheProgress() override;
-    void reloadCategoryPopup() override {}
+    void showCacheProgress(int current, int total, bool saving);
+    void hideCacheProgress();
 
 private:
     std::FILE *m_stream;

@@ -189,7 +189,7 @@ LoadedPhotos loadUserPhotos(const HSManager &manager, const User &user, const Lo
     LoadedPhotos loaded;
     const std::optional<QUrl> folder = manager.userDirectory(user.id);
     TerminalProgress progress(stderr);
-    PhotoCache cache(&progress);
+    PhotoCache cache({[&](int current, int total) { progress.showCacheProgress(current, total, false); }, {}, {}});
     cache.setJobs(options.jobs);
     cache.clear();
     if (folder && folder->isLocalFile())

@@ -36,6 +36,14 @@
         <source>Loading photos…</source>
         <translation>Fotos werden geladen…</translation>
     </message>
+    <message id="StopLoading">
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message id="LoadStoppedText">
+        <source>Loading stopped: %1 of %2 photos.</source>
+        <translation>Laden angehalten: %1 von %2 Fotos.</translation>
+    </message>
     <message id="SavingPhotos">
         <source>Saving photos…</source>
         <translation>Fotos werden gesichert…</translation>

@@ -36,6 +36,14 @@
         <source>Loading photos…</source>
         <translation>Loading photos…</translation>
     </message>
+    <message id="StopLoading">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="LoadStoppedText">
+        <source>Loading stopped: %1 of %2 photos.</source>
+        <translation>Loading stopped: %1 of %2 photos.</translation>
+    </message>
     <message id="SavingPhotos">
         <source>Saving photos…</source>
         <translation>Saving photos…</translation>

@@ -4,16 +4,43 @@
 
 // A HotSync users root for window tests, and the settings cleared before each test.
 
+#include "session/PhotoSession.h"
 #include "tests/testutils/testutils.h"
 #include "tools/sampledata/SampleData.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSettings>
+#include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 namespace pictarn::testing {
+
+// Lets the event loop run until no window's session is loading and the reports of the last
+// load have arrived; false after `msecs`.
+inline bool waitForLoads(int msecs = 30000)
+{
+    const QDeadlineTimer deadline(msecs);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        bool loading = false;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            for (const PhotoSession *session : window->findChildren<PhotoSession *>())
+                loading = loading || session->isLoading();
+        if (!loading) {
+            QCoreApplication::sendPostedEvents();
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+}
 
 class BrowserTest : public ::testing::Test
 {

@@ -185,6 +185,7 @@ protected:
     {
         popUp->setCurrentIndex(index);
         emit popUp->activated(index);
+        EXPECT_TRUE(waitForLoads());
     }
 
     // Chooses `path` in the panel on screen and presses its OK button.

@@ -104,6 +104,7 @@ TEST_P(TemporaryCopies, StayInThePrivateFolderAndPlantedLinksGo)
     BrowserWindow controller;
     controller.window()->show();
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     const int rows = controller.model()->rowCount();
     ASSERT_EQ(rows, 5);
     const QStringList planted = plant(controller, row);
@@ -164,6 +165,7 @@ TEST_F(IntegrityTest, ACopyThatCannotBeWrittenWhollyIsNeitherLeftNorHandedOn)
     BrowserWindow controller;
     controller.window()->show();
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     controller.photosList()->selectAll();
     QStringList copies;
     {

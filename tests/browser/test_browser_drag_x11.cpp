@@ -38,6 +38,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         controller->windowDidLoad();
+        EXPECT_TRUE(waitForLoads());
         const QRect screen = window->screen()->availableGeometry();
         ASSERT_TRUE(target.start(QRect(screen.right() - 340, screen.bottom() - 280, 300, 240)));
         ASSERT_FALSE(target.area().intersects(window->frameGeometry())) << "the target lies under the window";

@@ -31,6 +31,7 @@ TEST_F(DropIn, AFolderFromAFileManagerOpensInANewWindowAsACopy)
 
     AppController app;
     app.newDocument();
+EXPECT_TRUE(waitForLoads());
     QMainWindow *window = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (auto *found = qobject_cast<QMainWindow *>(widget); found && found->isVisible())

@@ -134,6 +134,7 @@ TEST_F(Integrity, EveryOperationLeavesTheHotSyncFolderAsItWas)
         BrowserWindow controller;
         controller.window()->show();
         controller.windowDidLoad();
+        EXPECT_TRUE(waitForLoads());
         QComboBox *users = controller.usersList();
         ASSERT_EQ(users->count(), 4);
         int chosen = 0;
@@ -220,6 +221,7 @@ TEST_P(FailedExport, LeavesNoPartialFileAndKeepsTheOldOne)
         BrowserWindow controller;
         controller.window()->show();
         controller.windowDidLoad();
+        EXPECT_TRUE(waitForLoads());
         ASSERT_EQ(controller.model()->rowCount(), 3);
         UserDefaults::setExportFormat(writerWithExtension(row.extension));
         controller.photosList()->selectAll();

@@ -122,6 +122,7 @@ TEST_F(Launch, OpensAUsersRootGivenOnTheCommandLine)
 {
     AppController app;
     ASSERT_TRUE(openLaunchWindow(app, parse({other.path()})));
+    EXPECT_TRUE(waitForLoads());
     ASSERT_EQ(app.documents().size(), 1u);
     const Shown shown = shownWindow();
     EXPECT_EQ(shown.title, QStringLiteral("Dora (1) - Pictarn"));
@@ -132,6 +133,7 @@ TEST_F(Launch, OpensOneUsersFolderGivenOnTheCommandLine)
 {
     AppController app;
     ASSERT_TRUE(openLaunchWindow(app, parse({other.userFolder(QStringLiteral("Emil"))})));
+    EXPECT_TRUE(waitForLoads());
     const Shown shown = shownWindow();
     EXPECT_EQ(shown.title, QStringLiteral("Emil (1) - Pictarn"));
     EXPECT_EQ(shown.users, QStringList{QStringLiteral("Emil (1)")});
@@ -141,6 +143,7 @@ TEST_F(Launch, OpensTheDefaultUsersRootWithoutAFolder)
 {
     AppController app;
     ASSERT_TRUE(openLaunchWindow(app, parse({})));
+    EXPECT_TRUE(waitForLoads());
     const Shown shown = shownWindow();
     EXPECT_EQ(shown.title, QStringLiteral("Ben (1) - Pictarn"));
     EXPECT_EQ(shown.users, QStringList{QStringLiteral("Ben (1)")});
@@ -227,6 +230,7 @@ TEST_F(Launch, AFolderDroppedOntoTheWindowOpensInANewWindow)
     RecentFolders::clear();
     AppController app;
     ASSERT_TRUE(openLaunchWindow(app, parse({})));
+    EXPECT_TRUE(waitForLoads());
     QMainWindow *first = windows().front();
 
     std::unique_ptr<QMimeData> root(urls({other.path()}));

@@ -54,6 +54,7 @@ TEST_F(Notes, TheLineAndTheToolTipFollowThePreviewedPhoto)
     addZireUser();
     BrowserWindow window;
     window.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     QLabel *line = noteLine(window);
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isHidden()); // nothing previewed

@@ -102,6 +102,7 @@ protected:
         addLibraryUser(QStringLiteral("Ben"), names);
         controller.window()->show();
         controller.windowDidLoad();
+        EXPECT_TRUE(waitForLoads());
         selectRows(controller, rows);
         controller.reports.clear(); // the cache build's
         controller.hides = 0;
@@ -377,7 +378,6 @@ TEST_F(Saving, SeveralPhotosGoIntoTheChosenFolderWithSavingProgress)
     EXPECT_EQ(controller.hides, 1);
     EXPECT_EQ(controller.last.written, 3);
     EXPECT_FALSE(exportSheet()->isVisible());
-    EXPECT_FALSE(controller.loadingPanel()->isVisible());
     EXPECT_FALSE(alert());
 }
 

@@ -35,6 +35,7 @@ TEST_F(Shell, LaunchOpensOneDocumentTitledAfterTheUser)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b")});
     AppController app;
     BrowserDocument *document = app.newDocument();
+    EXPECT_TRUE(waitForLoads());
     ASSERT_EQ(app.documents().size(), 1u);
     EXPECT_EQ(document->displayName(), QStringLiteral("Ben (2) - Pictarn"));
     EXPECT_EQ(document->window()->window()->windowTitle(), QStringLiteral("Ben (2) - Pictarn"));
@@ -53,9 +54,11 @@ TEST_F(Shell, SaveSelectionAsksOnlyTheFrontWindow)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b")});
     AppController app;
     BrowserDocument *back = app.newDocument();
+    EXPECT_TRUE(waitForLoads());
     back->window()->photosList()->selectRow(0);
     EXPECT_TRUE(app.validateSaveSelection());
     BrowserDocument *front = app.newDocument();
+    EXPECT_TRUE(waitForLoads());
     ASSERT_EQ(app.frontDocument(), front);
     EXPECT_TRUE(back->window()->validateSaveSelection());
     EXPECT_FALSE(app.validateSaveSelection());
@@ -122,6 +125,7 @@ TEST_F(Shell, PrintNeedsAPhotoInThePreview)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a")});
     AppController app;
     BrowserDocument *document = app.newDocument();
+    EXPECT_TRUE(waitForLoads());
     BrowserWindow *controller = document->window();
     EXPECT_FALSE(document->canPrint());
     EXPECT_FALSE(controller->printAction()->isEnabled());
@@ -147,12 +151,14 @@ TEST_F(Shell, OpensAnotherHotSyncFolderOrOneUsersFolder)
 
     AppController app;
     BrowserDocument *root = app.openFolder(other.path());
+    EXPECT_TRUE(waitForLoads());
     ASSERT_TRUE(root);
     EXPECT_EQ(root->window()->hotsyncUsers().size(), 2);
     EXPECT_EQ(root->displayName(), QStringLiteral("Dora (1) - Pictarn"));
     EXPECT_EQ(root->window()->model()->photoAt(0)->imageName(), QStringLiteral("elsewhere"));
 
     BrowserDocument *single = app.openFolder(other.path() + QStringLiteral("/Emil"));
+    EXPECT_TRUE(waitForLoads());
     ASSERT_TRUE(single);
     ASSERT_EQ(single->window()->hotsyncUsers().size(), 1);
     EXPECT_EQ(single->window()->hotsyncUsers().front().userName, QStringLiteral("Emil"));
@@ -174,14 +180,17 @@ TEST_F(Shell, AFolderOpenedFromAWindowWithoutUsersReplacesIt)
 
     AppController app;
     const QPointer<BrowserDocument> empty = app.newDocument();
+    EXPECT_TRUE(waitForLoads());
     ASSERT_FALSE(empty->window()->hasUsers());
     BrowserDocument *opened = app.openFolder(other.path(), empty);
+    EXPECT_TRUE(waitForLoads());
     ASSERT_TRUE(opened);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(empty) << "the window without users stayed";
     EXPECT_EQ(app.documents(), std::vector<BrowserDocument *>{opened});
 
     BrowserDocument *again = app.openFolder(other.path(), opened);
+    EXPECT_TRUE(waitForLoads());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app.documents().size(), 2u);
     EXPECT_EQ(app.frontDocument(), again);

@@ -92,6 +92,7 @@ protected:
         controller.window()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
         controller.windowDidLoad();
+        EXPECT_TRUE(waitForLoads());
     }
     PhotosTableView *table() { return controller.photosList(); }
     QList<int> selectedRowsOf()

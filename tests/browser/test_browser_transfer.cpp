@@ -67,6 +67,7 @@ protected:
     {
         controller.window()->show();
         controller.windowDidLoad();
+        EXPECT_TRUE(waitForLoads());
     }
     int rowNamed(const QString &name)
     {

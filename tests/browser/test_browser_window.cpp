@@ -13,6 +13,7 @@
 #include "tests/browser/BrowserFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -80,6 +81,7 @@ TEST_F(Window, NoUsersLeavesBothPopupsEmptyAndDisabled)
 {
     BrowserWindow controller;
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     EXPECT_EQ(controller.usersList()->count(), 0);
     EXPECT_FALSE(controller.usersList()->isEnabled());
     EXPECT_EQ(controller.categoryList()->count(), 0);
@@ -98,6 +100,7 @@ TEST_F(Window, NoUsersSaysWhereItLookedAndOffersToOpenAFolder)
     BrowserWindow controller;
     controller.show();
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     EXPECT_FALSE(controller.hasUsers());
     QWidget *panel = controller.noUsersPanel();
     ASSERT_TRUE(panel);
@@ -116,6 +119,7 @@ TEST_F(Window, NoUsersSaysWhereItLookedAndOffersToOpenAFolder)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("b1")});
     BrowserWindow withUsers;
     withUsers.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     EXPECT_TRUE(withUsers.hasUsers());
     EXPECT_FALSE(withUsers.noUsersPanel());
 }
@@ -132,6 +136,7 @@ TEST_F(Window, UsersPopupTitlesCountsAndTheRememberedUser)
 
     BrowserWindow controller;
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     EXPECT_EQ(itemTitles(controller.usersList()),
               (QStringList{QStringLiteral("Anna"), QStringLiteral("Ben (1)"), QStringLiteral("Carl (12)")}));
     EXPECT_FALSE(itemEnabled(controller.usersList(), 0));
@@ -149,6 +154,7 @@ TEST_F(Window, ARememberedUserThatIsGoneChoosesTheFirst)
     UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, 12345u);
     BrowserWindow controller;
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     EXPECT_EQ(controller.usersList()->currentIndex(), 0);
     EXPECT_EQ(UserDefaults::value(UserDefaults::SelectedHotsyncUser).toUInt(), idOf(QStringLiteral("Ben")));
 }
@@ -160,6 +166,7 @@ TEST_F(Window, CategoryPopupSkipsEmptyNamesAndCountsTheCache)
                    {QString(), QStringLiteral("Family"), QStringLiteral("Work")}, {1, 1, 0});
     BrowserWindow controller;
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     QComboBox *categories = controller.categoryList();
     EXPECT_EQ(itemTitles(categories), (QStringList{QStringLiteral("All Categories"), QStringLiteral("Unfiled (1)"),
                                                    QStringLiteral("Family (2)"), QStringLiteral("Work")}));
@@ -182,6 +189,7 @@ TEST_F(Window, SortKeyDirectionAndIndicator)
     BrowserWindow controller;
     QAbstractItemModelTester tester(controller.photosList()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     QHeaderView *header = controller.photosList()->horizontalHeader();
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("mango"), QStringLiteral("Apple"), QStringLiteral("zebra")}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -215,6 +223,7 @@ TEST_F(Window, AResortOrACategoryChangeKeepsTheSelectedPhotos)
                    {QString(), QStringLiteral("Even")}, {1, 0, 1, 0, 1});
     BrowserWindow controller;
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     const auto names = [&] {
         QStringList list;
         for (const CachedPhotoPtr &photo : controller.selection()->selectedPhotos())
@@ -260,6 +269,7 @@ TEST_F(Window, PreviewInfoLineAndSaveSelectionFollowTheSelection)
                                            QStringLiteral("p3"), QStringLiteral("p4")});
     BrowserWindow controller;
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     EXPECT_FALSE(controller.validateSaveSelection());
     EXPECT_TRUE(controller.imageView()->image().isNull());
     EXPECT_TRUE(controller.numPhotosLabel()->text().startsWith(QStringLiteral("5 photos, ")));
@@ -277,23 +287,23 @@ TEST_F(Window, PreviewInfoLineAndSaveSelectionFollowTheSelection)
 
 TEST_F(Window, ProgressSheetBeginsOnceAndEnds)
 {
-    BrowserWindow controller;
-    controller.window()->show();
-    ProgressSheet *sheet = controller.loadingPanel();
-    controller.showCacheProgress(0, 0, false);
+    QMainWindow window;
+    window.show();
+    ProgressSheet *sheet = new ProgressSheet(&window);
+    sheet->showProgress(0, 0, false);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->text(), QStringLiteral("Loading photos…"));
     EXPECT_EQ(sheet->bar()->maximum(), 0);
-    controller.showCacheProgress(1, 10, false);
-    controller.showCacheProgress(2, 10, false);
+    sheet->showProgress(1, 10, false);
+    sheet->showProgress(2, 10, false);
     EXPECT_EQ(sheet->text(), QStringLiteral("Loading photo 2 of 10…"));
     EXPECT_EQ(sheet->bar()->maximum(), 10);
     EXPECT_EQ(sheet->bar()->value(), 2);
-    controller.showCacheProgress(3, 7, true);
+    sheet->showProgress(3, 7, true);
     EXPECT_EQ(sheet->text(), QStringLiteral("Saving photo 3 of 7…"));
-    controller.hideCacheProgress();
+    sheet->hideProgress();
     EXPECT_FALSE(sheet->isVisible());
-    controller.hideCacheProgress();
+    sheet->hideProgress();
     EXPECT_FALSE(sheet->isVisible());
 }
 
@@ -350,13 +360,14 @@ TEST_F(Window, BuildCorrectsTheCountAndReportsUnreadablePhotos)
     BrowserWindow controller;
     controller.window()->show();
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     EXPECT_EQ(controller.hotsyncUsers().front().photosCount, 1u);
     EXPECT_EQ(controller.usersList()->itemText(0), QStringLiteral("Ben (1)"));
     EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Ben (1) - Pictarn"));
     ASSERT_TRUE(controller.invalidPhotosAlert());
     EXPECT_EQ(controller.invalidPhotosAlert()->text(), QStringLiteral("2 photos could not be read and are not shown."));
     EXPECT_EQ(controller.invalidPhotosAlert()->windowModality(), Qt::WindowModal);
-    EXPECT_FALSE(controller.loadingPanel()->isVisible());
+    EXPECT_FALSE(controller.findChild<QWidget *>(QStringLiteral("loadStatus"))->isVisible());
 }
 
 // A user whose only store cannot be read has no photo to count, yet stays choosable, and the
@@ -368,6 +379,7 @@ TEST_F(Window, AStoreThatCannotBeReadIsNamedInTheAlert)
     BrowserWindow controller;
     controller.window()->show();
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     ASSERT_EQ(controller.hotsyncUsers().size(), 1);
     EXPECT_TRUE(controller.hotsyncUsers().front().unreadable);
     const auto *model = qobject_cast<const QStandardItemModel *>(controller.usersList()->model());
@@ -396,3 +408,50 @@ TEST_F(Window, SplitViewLimits)
 }
 
 } // namespace
+
+namespace {
+
+// A user of many photos, large enough that a load takes a while.
+void addLargeUser(TempHotSyncRoot &root, const QString &user, int count)
+{
+    const QByteArray jpeg = makeJpeg(1280, 960);
+    std::vector<tools::SamplePhoto> photos;
+    for (int i = 0; i < count; ++i)
+        photos.push_back({QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')), 3000000000u + quint32(i) * 60, 0, jpeg});
+    ASSERT_TRUE(tools::writeImageLibrary(root.userFolder(user) + QStringLiteral("/Backups"), {QStringLiteral("Unfiled")}, photos));
+}
+
+} // namespace
+
+// The window answers while the photos load: the status line shows the load with its Stop
+// button, rows come in before the end, in order, and Escape stops the load, keeping the rows.
+TEST_F(Window, ALoadRunsBesideTheWindowAndEscapeStopsIt)
+{
+    addLargeUser(root, QStringLiteral("Ben"), 300);
+    BrowserWindow controller;
+    controller.window()->show();
+    controller.findChild<PhotoSession *>()->setJobs(1);
+    controller.windowDidLoad();
+    auto *status = controller.findChild<QWidget *>(QStringLiteral("loadStatus"));
+    auto *bar = controller.findChild<QProgressBar *>(QStringLiteral("loadProgress"));
+    auto *stop = controller.findChild<QPushButton *>(QStringLiteral("cancelLoadButton"));
+    ASSERT_TRUE(status && bar && stop);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(stop->isVisible());
+    EXPECT_EQ(bar->maximum(), 300);
+    auto *list = controller.findChild<QAbstractItemView *>(QStringLiteral("photosList"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() > 0; }, 10000));
+    EXPECT_TRUE(status->isVisible()) << "the load ended before its first rows showed";
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(waitForLoads());
+    EXPECT_FALSE(status->isVisible());
+    const int rows = list->model()->rowCount();
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 300);
+    // Newest first, as loaded so far.
+    EXPECT_EQ(controller.model()->photoAt(0)->imageName(), QStringLiteral("p%1").arg(rows - 1, 4, 10, QLatin1Char('0')));
+    const QString info = controller.findChild<QLabel *>(QStringLiteral("numPhotosLabel"))->text();
+    EXPECT_TRUE(info.startsWith(QStringLiteral("Loading stopped: %1 of 300 photos.").arg(rows))) << qPrintable(info);
+    EXPECT_FALSE(controller.invalidPhotosAlert());
+}

@@ -17,17 +17,19 @@ using namespace pictarn::testing;
 
 namespace {
 
-// Records what the build reports, in order.
-class RecordingObserver : public CacheObserver
+// Records the progress a build reports, in order.
+class RecordingObserver
 {
 public:
     QStringList events;
-    void showCacheProgress(int current, int total, bool saving) override
+    CacheBuildHooks hooks()
     {
-        events.append(QStringLiteral("progress %1/%2%3").arg(current).arg(total).arg(saving ? QStringLiteral(" saving") : QString()));
+        CacheBuildHooks hooks;
+        hooks.progress = [this](int current, int total) {
+            events.append(QStringLiteral("progress %1/%2").arg(current).arg(total));
+        };
+        return hooks;
     }
-    void hideCacheProgress() override { events.append(QStringLiteral("hide")); }
-    void reloadCategoryPopup() override { events.append(QStringLiteral("categories")); }
 };
 
 tools::SamplePhoto shot(const QString &name, quint32 time, quint8 category = 0, int width = 64)
@@ -78,7 +80,7 @@ TEST(CacheBuild, ImageLibraryInRecordOrderWithFailuresCounted)
     ASSERT_TRUE(mainDB.writeFile(user + QStringLiteral("/Backups/ImageLib_mainDB.pdb")));
 
     RecordingObserver observer;
-    PhotoCache cache(&observer);
+    PhotoCache cache(observer.hooks());
     cache.clear();
     LogCapture log;
     const int invalid = cache.cachePhotosInUserFolder(user);
@@ -91,8 +93,8 @@ TEST(CacheBuild, ImageLibraryInRecordOrderWithFailuresCounted)
         QStringLiteral("Failed loading imaged data for 'broken' category 'Unfiled' dataSize=900"),
         QStringLiteral("Exception raised while loading a photo in the cache: data length is 67, should be 68 bytes minimum (120 bytes normal size)")}));
     EXPECT_TRUE(log.lines().at(2).startsWith(QStringLiteral("Recovered 1 image chains"))) << log.lines().at(2).toStdString();
-    // Progress before every record, empty ones included; nothing takes the sheet down here.
-    EXPECT_EQ(observer.events, (QStringList{QStringLiteral("progress 0/0"), QStringLiteral("categories"),
+    // Progress before every record, empty ones included.
+    EXPECT_EQ(observer.events, (QStringList{QStringLiteral("progress 0/0"),
                                             QStringLiteral("progress 1/6"), QStringLiteral("progress 2/6"),
                                             QStringLiteral("progress 3/6"), QStringLiteral("progress 4/6"),
                                             QStringLiteral("progress 5/6"), QStringLiteral("progress 6/6")}));
@@ -193,7 +195,7 @@ TEST(CacheBuild, FolderCategoriesTakeTheFirstFreeName)
     root.writeFile(QStringLiteral("u/Photos/Notes/readme.txt"), "text");
 
     RecordingObserver observer;
-    PhotoCache cache(&observer);
+    PhotoCache cache(observer.hooks());
     cache.clear();
     EXPECT_EQ(cache.cachePhotosInUserFolder(user), 0);
     QStringList categories = cache.categoryNames();
@@ -204,8 +206,8 @@ TEST(CacheBuild, FolderCategoriesTakeTheFirstFreeName)
     EXPECT_FALSE(categories.contains(QStringLiteral("Notes")));
     EXPECT_FALSE(categories.contains(QStringLiteral("2005")));
     EXPECT_EQ(categories.size(), 4 + 3);
-    EXPECT_EQ(observer.events.mid(observer.events.size() - 3),
-              (QStringList{QStringLiteral("progress 0/0"), QStringLiteral("hide"), QStringLiteral("categories")}));
+    // The plain-file walk reports no progress of its own files.
+    EXPECT_EQ(observer.events.last(), QStringLiteral("progress 0/0"));
 }
 
 TEST(CacheBuild, OneBadStoreDoesNotStopTheOthers)
@@ -273,7 +275,7 @@ namespace {
 QStringList buildTranscript(const QString &user, int jobs)
 {
     RecordingObserver observer;
-    PhotoCache cache(&observer);
+    PhotoCache cache(observer.hooks());
     cache.setJobs(jobs);
     cache.clear();
     LogCapture log;

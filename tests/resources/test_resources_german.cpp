@@ -80,6 +80,7 @@ TEST_F(GermanWindow, MenusPopupsTitleAndInfoLine)
                    {QString(), QStringLiteral("Garten")}, {0, 1, 0});
     BrowserWindow controller;
     controller.windowDidLoad();
+    EXPECT_TRUE(waitForLoads());
     QMainWindow *window = &controller;
 
     EXPECT_THAT(actionTexts(window->menuBar()->actions()),
@@ -115,9 +116,9 @@ TEST_F(GermanWindow, MenusPopupsTitleAndInfoLine)
 
 TEST_F(GermanWindow, ProgressSheet)
 {
-    BrowserWindow controller;
-    controller.window()->show();
-    ProgressSheet *sheet = controller.loadingPanel();
+    QMainWindow window;
+    window.show();
+    ProgressSheet *sheet = new ProgressSheet(&window);
     const std::tuple<int, int, bool, QString> steps[] = {
         {0, 0, false, QStringLiteral("Fotos werden geladen…")},
         {2, 10, false, QStringLiteral("Foto 2 von 10 wird geladen…")},
@@ -125,10 +126,10 @@ TEST_F(GermanWindow, ProgressSheet)
         {3, 7, true, QStringLiteral("Foto 3 von 7 wird gesichert…")},
     };
     for (const auto &[current, total, saving, text] : steps) {
-        controller.showCacheProgress(current, total, saving);
+        sheet->showProgress(current, total, saving);
         EXPECT_EQ(sheet->text(), text);
     }
-    controller.hideCacheProgress();
+    sheet->hideProgress();
 }
 
 TEST_F(GermanWindow, PluralsOfTheUnreadablePhotos)
