@@ -5,7 +5,9 @@
 // the load until the load has ended. Prints the largest delay, the 99th percentile, when the
 // first rows showed and when the list was complete.
 //
-//   QT_QPA_PLATFORM=offscreen load_latency_bench [--photos N] [--size WxH]
+//   QT_QPA_PLATFORM=offscreen load_latency_bench [--photos N] [--size WxH] [--write-root FOLDER]
+//
+// With --write-root the users root is written into FOLDER and kept, and nothing is measured.
 
 #include "browser/BrowserWindow.h"
 #include "presentation/Translations.h"
@@ -13,6 +15,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -60,7 +63,9 @@ int main(int argc, char *argv[])
     const int count = at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : 3000;
     const QSize size = sizeArgument(args, QSize(640, 480));
 
-    QTemporaryDir root;
+    const int keep = args.indexOf(QStringLiteral("--write-root"));
+    QTemporaryDir temporary;
+    const QDir root(keep >= 0 && keep + 1 < args.size() ? args.at(keep + 1) : temporary.path());
     std::vector<QByteArray> pictures;
     for (int i = 0; i < 50; ++i)
         pictures.push_back(tools::encodeJpeg(tools::samplePicture(size.width(), size.height(), quint32(i)), 80));
@@ -71,6 +76,8 @@ int main(int argc, char *argv[])
     if (!tools::writeImageLibrary(root.filePath(QStringLiteral("Bench/Backups")), {QStringLiteral("Unfiled")}, photos))
         return 1;
     photos.clear();
+    if (keep >= 0)
+        return 0;
     ::setenv("PICTARN_HOTSYNC_ROOT", qPrintable(root.path()), 1);
 
     BrowserWindow window;

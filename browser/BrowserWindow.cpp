@@ -132,9 +132,10 @@ void BrowserWindow::buildLoadStatus()
     //: Stops a load; what was loaded stays
     m_cancelLoad = new QPushButton(qtTrId("StopLoading"), m_loadStatus);
     m_cancelLoad->setObjectName(QStringLiteral("cancelLoadButton"));
-    layout->addWidget(m_loadLabel);
+    layout->addWidget(m_loadLabel, 1);
     layout->addWidget(m_loadProgress);
-    layout->addWidget(m_cancelLoad);
+    layout->addWidget(m_cancelLoad, 0);
+    m_cancelLoad->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     statusBar()->addPermanentWidget(m_loadStatus, 1);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->hide();
