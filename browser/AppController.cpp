@@ -35,7 +35,11 @@ AppController::AppController(QObject *parent)
 
 AppController::~AppController()
 {
-    for (BrowserDocument *document : m_documents)
+    // A window that goes moves the focus, which must not reach the documents half gone.
+    disconnect(qApp, nullptr, this, nullptr);
+    const std::vector<BrowserDocument *> documents = std::move(m_documents);
+    m_documents.clear();
+    for (BrowserDocument *document : documents)
         delete document;
 }
 
