@@ -2,6 +2,8 @@
 
 #include "browser/PhotoListModel.h"
 
+#include "presentation/DateText.h"
+#include "presentation/PhotoListText.h"
 #include "presentation/PhotoRoles.h"
 
 #include <algorithm>
@@ -12,12 +14,19 @@ namespace pictarn {
 
 PhotoListModel::PhotoListModel(QObject *parent)
     : QAbstractTableModel(parent)
+    , m_dateTimeFormat(userShortDateTimeFormat())
 {
+}
+
+QString PhotoListModel::listText(const CachedPhoto &photo) const
+{
+    return photoListText(photo, m_dateTimeFormat);
 }
 
 void PhotoListModel::setPhotos(PhotoList photos)
 {
     m_photos = std::move(photos);
+    m_dateTimeFormat = userShortDateTimeFormat();
     rebuild();
 }
 
@@ -25,6 +34,7 @@ void PhotoListModel::setPhotos(PhotoList photos, const PhotoOrder &order)
 {
     m_photos = std::move(photos);
     m_order = order;
+    m_dateTimeFormat = userShortDateTimeFormat();
     rebuild();
 }
 
@@ -126,11 +136,11 @@ QVariant PhotoListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return photo->imageListName();
+        return listText(*photo);
     case Qt::ToolTipRole:
         return photo->imageName();
     case Qt::AccessibleTextRole:
-        return QString(photo->imageListName()).replace(QLatin1Char('\n'), QLatin1String(", "));
+        return listText(*photo).replace(QLatin1Char('\n'), QLatin1String(", "));
     case PhotoRole:
         return QVariant::fromValue(photo);
     default:

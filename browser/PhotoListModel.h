@@ -42,12 +42,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // The row text: the name and the capture time in the user's formats, as they stood when
+    // the photos were last set.
+    QString listText(const CachedPhoto &photo) const;
+
 private:
     void rebuild();
 
     PhotoList m_photos;
     PhotoList m_shown;
     PhotoOrder m_order;
+    QString m_dateTimeFormat;
 };
 
 } // namespace pictarn

@@ -6,7 +6,6 @@
 #include "cache/MemoryCardStore.h"
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoOrder.h"
-#include "presentation/DateText.h"
 #include "records/CategoryBlock.h"
 #include "records/Failure.h"
 #include "records/FolderIndex.h"
@@ -109,7 +108,6 @@ int PhotoCache::cachePhotosInUserFolder(const QString &userFolder)
 
 int PhotoCache::loadUserFolder(const QString &userFolder)
 {
-    const DateFormatsSnapshot formats;
     m_categoryNames.clear();
     m_unreadable.clear();
     int invalid = 0;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "fuzz/FuzzSupport.h"
 
 #include "tools/sampledata/SampleData.h"
@@ -72,7 +74,7 @@ void exercisePhoto(CachedPhoto &photo)
     FUZZ_CHECK(photo.thumbnail().size() == QSize(48, 36));
     FUZZ_CHECK(!photo.image().isNull());
     if (!photo.invalid()) {
-        FUZZ_CHECK(!photo.imageListName().isNull());
+        FUZZ_CHECK(!photoListText(photo, userShortDateTimeFormat()).isNull());
         if (photo.hasImage())
             FUZZ_CHECK(!photo.imageSize().isEmpty());
     }

@@ -4,6 +4,8 @@
 // The photo must come out with the category its record names, and everything it hands out
 // must be usable.
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "fuzz/FuzzInputs.h"
 #include "fuzz/FuzzSupport.h"
 #include "records/CachedPhoto.h"
@@ -81,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(photo->category() == unfiledCategoryText());
     if (recordedSize(input->definition) > MaximumStreamSize)
         FUZZ_CHECK(photo->invalid());
-    FUZZ_CHECK(!photo->imageListName().isNull());
+    FUZZ_CHECK(!photoListText(*photo, userShortDateTimeFormat()).isNull());
     fuzz::exercisePhoto(*photo);
     return 0;
 }

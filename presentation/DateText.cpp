@@ -2,7 +2,6 @@
 
 #include "presentation/DateText.h"
 
-#include <mutex>
 
 #include <QSettings>
 
@@ -256,38 +255,9 @@ QString formatCalendarDate(const QString &format, const QDateTime &date, const Q
     return formatInZone(format, local, locale);
 }
 
-namespace {
-
-// The formats held by the innermost live DateFormatsSnapshot, shared by every thread.
-std::mutex snapshotMutex;
-int snapshotDepth = 0;
-QString snapshotFormat;
-
 QString userShortDateTimeFormat()
 {
-    {
-        std::lock_guard lock(snapshotMutex);
-        if (snapshotDepth > 0)
-            return snapshotFormat;
-    }
     return shortDateTimeFormat(userShortDateFormat(), userTimeFormat());
-}
-
-} // namespace
-
-DateFormatsSnapshot::DateFormatsSnapshot()
-{
-    const QString format = shortDateTimeFormat(userShortDateFormat(), userTimeFormat());
-    std::lock_guard lock(snapshotMutex);
-    if (snapshotDepth++ == 0)
-        snapshotFormat = format;
-}
-
-DateFormatsSnapshot::~DateFormatsSnapshot()
-{
-    std::lock_guard lock(snapshotMutex);
-    if (--snapshotDepth == 0)
-        snapshotFormat.clear();
 }
 
 QString shortDateTimeString(const QDateTime &date)

@@ -33,16 +33,9 @@ QString calendarFormatFromQtFormat(const QString &qtFormat);
 QString formatCalendarDate(const QString &format, const QDateTime &date, const QTimeZone &zone,
                            const QLocale &locale);
 
-// While one lives, the user's formats are read once, when it is made, instead of at every
-// call: a cache build formats thousands of dates, on several threads, with one setting.
-class DateFormatsSnapshot
-{
-public:
-    DateFormatsSnapshot();
-    ~DateFormatsSnapshot();
-    DateFormatsSnapshot(const DateFormatsSnapshot &) = delete;
-    DateFormatsSnapshot &operator=(const DateFormatsSnapshot &) = delete;
-};
+// The user's date and time formats combined, read from settings at each call: a list
+// reads it once and formats all its dates with it.
+QString userShortDateTimeFormat();
 
 // The date in the user's formats, in the computer's time zone and locale.
 QString shortDateTimeString(const QDateTime &date);

@@ -4,7 +4,6 @@
 
 #include "records/RecordHeaders.h"
 
-#include "presentation/DateText.h"
 #include "records/ExifCaptureTime.h"
 #include "records/Failure.h"
 #include "records/FolderIndex.h"
@@ -136,12 +135,6 @@ void CachedPhoto::setThumbnailFrom(const QSize &fullSize, const QImage &thumbnai
     m_thumbnail = thumbnail;
 }
 
-void CachedPhoto::buildListName()
-{
-    const QString date = shortDateTimeStringWithTimeZone(dateWithPalmSeconds(captureTime()), QTimeZone::utc());
-    m_imageListName = m_imageName + QLatin1Char('\n') + date;
-}
-
 std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, const QString &category,
                                                         PhotoLog *log)
 {
@@ -165,9 +158,8 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     // A camera's file carries its own capture time; a file without one keeps 0.
     if (const std::optional<quint32> captured = bytes ? exifCaptureTime(*bytes) : std::nullopt) {
         photo->m_captureTime = qint32(*captured);
-        photo->buildListName();
     } else {
-        photo->m_imageListName = photo->m_imageName;
+        photo->m_hasCaptureTime = false;
     }
     if (bytes)
         photo->m_note = noteFromStream(*bytes);
@@ -301,7 +293,6 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
             photo->share(streams, chain);
         }
     }
-    photo->buildListName();
     return photo;
 }
 
@@ -356,7 +347,6 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         photo->readImageFileStream(*PalmDB::dbWithFile(*path), *path, log);
         photo->share(streams, file);
     }
-    photo->buildListName();
     return photo;
 }
 
@@ -404,7 +394,6 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromLostImageFile(const QString &path,
     // Only a stream that starts as a JPEG makes a lost image file a photo.
     if (!photo->m_jpegData)
         photo->m_invalid = true;
-    photo->buildListName();
     return photo;
 }
 

@@ -115,8 +115,8 @@ public:
 
     quint32 jpegSize() const { return m_jpegSize; }
     const QString &imageName() const { return m_imageName; }
-    // Null when it was never built (a Photos database photo whose image file is missing).
-    const QString &imageListName() const { return m_imageListName; }
+    // False for a plain file whose camera wrote no capture time: its list row shows no date.
+    bool hasCaptureTime() const { return m_hasCaptureTime; }
     const QString &imageFilePath() const { return m_imageFilePath; }
     const QString &category() const { return m_category; }
     // The file the photo's bytes come from: the image library's image database, the Photos
@@ -146,7 +146,6 @@ private:
     CachedPhoto() = default;
     void setCategory(quint8 number, const PhotoProperties &properties);
     void setThumbnailFrom(const QSize &fullSize, const QImage &thumbnail);
-    void buildListName();
     bool decodeImageLibStream(qint64 streamLength, PhotoLog *log);
     void readImageFileStream(const PalmDB &imageFile, const QString &path, PhotoLog *log);
     void assembleStream(const PalmDB &imageDB, quint32 firstUID, qint64 *streamLength);
@@ -160,7 +159,6 @@ private:
     bool m_hasImage = false;
     QImage m_thumbnail;
     QString m_imageName;
-    QString m_imageListName;
     QString m_imageFilePath;
     QString m_category;
     QString m_note;
@@ -168,6 +166,7 @@ private:
     std::optional<QByteArray> m_jpegData;
     quint32 m_jpegSize = 0;
     qint32 m_captureTime = 0;
+    bool m_hasCaptureTime = true;
     bool m_rebuildJPEGFromImage = false;
     bool m_invalid = false;
     PhotoStore m_store = PhotoStore::File;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "browser/CachedPhotoCell.h"
 #include "presentation/PhotoRoles.h"
 #include "tests/testutils/testutils.h"
@@ -167,7 +169,7 @@ protected:
 
 TEST_F(CellPainting, thumbnailSitsAtItsOwnSizeCentredInTheImagePart)
 {
-    const QImage image = render(addPhoto(photo->imageListName()));
+    const QImage image = render(addPhoto(photoListText(*photo, userShortDateTimeFormat())));
     QImage expected(48, 36, QImage::Format_ARGB32_Premultiplied);
     expected.fill(Background);
     QPainter(&expected).drawImage(0, 0, photo->thumbnail());

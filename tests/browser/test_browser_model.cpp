@@ -2,6 +2,8 @@
 
 // The photo list's model alone, under Qt's model tester.
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "browser/PhotoListModel.h"
 #include "presentation/PhotoRoles.h"
 #include "tests/testutils/PhotoFixtures.h"
@@ -55,7 +57,7 @@ TEST_F(Model, ShowsThePhotosItIsGivenNewestFirst)
     EXPECT_FALSE(model.photoAt(-1));
     const QModelIndex first = model.index(0, 0);
     EXPECT_EQ(model.data(first, PhotoRole).value<CachedPhotoPtr>(), all[0]);
-    EXPECT_EQ(model.data(first, Qt::DisplayRole).toString(), all[0]->imageListName());
+    EXPECT_EQ(model.data(first, Qt::DisplayRole).toString(), photoListText(*all[0], userShortDateTimeFormat()));
     EXPECT_FALSE(model.data(first, Qt::EditRole).isValid());
     EXPECT_TRUE(model.flags(first) & Qt::ItemIsDragEnabled);
     EXPECT_FALSE(model.flags(first) & Qt::ItemIsEditable);

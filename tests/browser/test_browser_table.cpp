@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "browser/UserDefaults.h"
 #include "browser/PhotoImageView.h"
 #include "browser/PhotosTableDelegate.h"
@@ -264,7 +266,7 @@ TEST_F(Table, CopyKeyInTheTableCopiesThePhotoNotItsText)
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    EXPECT_NE(data->text(), controller.model()->photoAt(1)->imageListName());
+    EXPECT_NE(data->text(), controller.model()->listText(*controller.model()->photoAt(1)));
     EXPECT_EQ(decode(data->data(QStringLiteral("image/tiff"))).size(), controller.model()->photoAt(1)->imageSize());
 }
 

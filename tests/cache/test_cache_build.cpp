@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "cache/PhotoCache.h"
 #include "tests/testutils/PhotoFixtures.h"
 #include "tests/testutils/testutils.h"
@@ -283,7 +285,7 @@ QStringList buildTranscript(const QString &user, int jobs)
     QStringList transcript = observer.events + log.lines() + cache.categoryNames();
     transcript.append(QStringLiteral("invalid %1").arg(invalid));
     for (const CachedPhotoPtr &photo : *cache.cachedPhotos())
-        transcript.append(QStringLiteral("%1|%2|%3|%4|%5").arg(photo->imageListName(), photo->category())
+        transcript.append(QStringLiteral("%1|%2|%3|%4|%5").arg(photoListText(*photo, userShortDateTimeFormat()), photo->category())
                               .arg(photo->jpegSize()).arg(photo->imageSize().width()).arg(int(photo->store())));
     return transcript;
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "records/CachedPhoto.h"
 #include "records/Failure.h"
 #include "tests/testutils/PhotoFixtures.h"
@@ -60,7 +62,7 @@ TEST(ImageLibDefinition, ReadsNameCategoryTimeAndSize)
     EXPECT_EQ(photo->category(), QStringLiteral("Travel"));
     EXPECT_EQ(photo->captureTime(), 3200000000u);
     EXPECT_EQ(photo->jpegSize(), quint32(jpeg.size()));
-    EXPECT_EQ(photo->imageListName(), QStringLiteral("Caf\u00E9Trip\n2005-05-27 00:53:20"));
+    EXPECT_EQ(photoListText(*photo, userShortDateTimeFormat()), QStringLiteral("Caf\u00E9Trip\n2005-05-27 00:53:20"));
     EXPECT_EQ(photo->jpegData(), std::optional<QByteArray>(jpeg));
     EXPECT_EQ(photo->thumbnail().size(), QSize(48, 36));
     EXPECT_EQ(photo->image().size(), QSize(640, 480));
@@ -122,7 +124,7 @@ TEST_P(ImageLibStreams, AssembleAndDecodeAsRecorded)
         const std::optional<QByteArray> data = photo->jpegData();
         EXPECT_EQ(data ? data->size() : -1, c.keptSize);
     }
-    EXPECT_FALSE(photo->imageListName().isEmpty()); // built for valid and invalid records alike
+    EXPECT_FALSE(photoListText(*photo, userShortDateTimeFormat()).isEmpty()); // built for valid and invalid records alike
 }
 
 const QByteArray Jpeg = makeJpeg(320, 240);
@@ -157,7 +159,7 @@ TEST(ImageLibSizes, AboveTwoToThe24MinusOneIsInvalidWithoutALogLine)
     auto photo = load(tools::imageLibDefinition("Big", 1, 0, 16777216u), chainedImageDB(jpeg, 100));
     EXPECT_TRUE(photo->invalid());
     EXPECT_TRUE(log.lines().isEmpty());
-    EXPECT_FALSE(photo->imageListName().isEmpty());
+    EXPECT_FALSE(photoListText(*photo, userShortDateTimeFormat()).isEmpty());
 }
 
 TEST(ImageLibSizes, TwoToThe24MinusOneIsAssembled)

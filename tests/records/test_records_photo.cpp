@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "records/CachedPhoto.h"
 #include "records/ImageExt.h"
 #include "tests/testutils/PhotoFixtures.h"
@@ -79,7 +81,7 @@ TEST(PlainImageFile, KeepsFileSizeNameAndNoJpegData)
     EXPECT_EQ(photo->jpegSize(), 1500u);
     EXPECT_EQ(photo->captureTime(), 0u);
     EXPECT_EQ(photo->imageName(), QStringLiteral("pic.jpg"));
-    EXPECT_EQ(photo->imageListName(), photo->imageName());
+    EXPECT_EQ(photoListText(*photo, userShortDateTimeFormat()), photo->imageName());
     EXPECT_EQ(photo->imageFilePath(), path);
     EXPECT_EQ(photo->category(), QStringLiteral("Photos"));
     EXPECT_FALSE(photo->jpegData().has_value());

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "records/CachedPhoto.h"
 #include "records/Failure.h"
 #include "tests/testutils/PhotoFixtures.h"
@@ -59,7 +61,7 @@ TEST(PhotosCatalogue, ImageFileNameFollowsTheFolder)
         EXPECT_EQ(photo->jpegData(), std::optional<QByteArray>(jpeg));
         EXPECT_EQ(photo->thumbnail().size(), QSize(48, 36));
         EXPECT_EQ(photo->imageSize(), QSize(640, 480));
-        EXPECT_EQ(photo->imageListName(), QStringLiteral("Photo_001\n2005-05-27 00:53:20"));
+        EXPECT_EQ(photoListText(*photo, userShortDateTimeFormat()), QStringLiteral("Photo_001\n2005-05-27 00:53:20"));
         EXPECT_EQ(photo->store(), inBackups ? PhotoStore::PhotosDBInBackups : PhotoStore::PhotosDBInPhotos);
     }
 }
@@ -96,7 +98,6 @@ TEST(PhotosCatalogue, MissingImageFileIsLoggedAndHasNoListName)
         QByteArray record = c.name.isEmpty() ? QByteArray(40, '\0') : tools::photosCatalogueRecord(c.name, 0);
         auto photo = catalogue.load(record, false);
         EXPECT_TRUE(photo->invalid());
-        EXPECT_TRUE(photo->imageListName().isNull());
         const QString url = QUrl::fromLocalFile(catalogue.folder + QLatin1Char('/') + c.looked).toString();
         EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Image file not found: ") + url});
     }
@@ -125,7 +126,7 @@ TEST(PhotosCatalogue, UndecodableStreamIsLoggedWithItsSize)
     LogCapture log;
     auto photo = catalogue.load(tools::photosCatalogueRecord("Junk.jpg", 0), false);
     EXPECT_TRUE(photo->invalid());
-    EXPECT_FALSE(photo->imageListName().isEmpty());
+    EXPECT_FALSE(photoListText(*photo, userShortDateTimeFormat()).isEmpty());
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Failed loading image data for (Z) 'Junk' category 'Unfiled' dataSize=2500")});
 }
 

@@ -2,6 +2,8 @@
 // What a photo's bytes carry beside the picture: the handheld's note trailer after the
 // JPEG data, and a camera's EXIF capture time in a plain file.
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "cache/PhotoOrder.h"
 #include "records/CachedPhoto.h"
 #include "records/ExifCaptureTime.h"
@@ -196,13 +198,13 @@ TEST(PlainFileCaptureTime, CameraFileTakesItsDateAndShowsIt)
     auto camera = CachedPhoto::fromImageFile(dated, QStringLiteral("Photos"));
     ASSERT_FALSE(camera->invalid());
     EXPECT_EQ(camera->captureTime(), tools::palmSeconds(QDateTime(QDate(2009, 7, 14), QTime(10, 20, 30), Qt::UTC)));
-    EXPECT_EQ(camera->imageListName(), QStringLiteral("camera.jpg\n2009-07-14 10:20:30"));
+    EXPECT_EQ(photoListText(*camera, userShortDateTimeFormat()), QStringLiteral("camera.jpg\n2009-07-14 10:20:30"));
     EXPECT_EQ(camera->imageSize(), QSize(64, 48));
 
     auto plain = CachedPhoto::fromImageFile(undated, QStringLiteral("Photos"));
     ASSERT_FALSE(plain->invalid());
     EXPECT_EQ(plain->captureTime(), 0u);
-    EXPECT_EQ(plain->imageListName(), QStringLiteral("plain.jpg"));
+    EXPECT_EQ(photoListText(*plain, userShortDateTimeFormat()), QStringLiteral("plain.jpg"));
 
     // Dated camera files now sort among the handheld's photos; undated ones stay at 0.
     PhotoList both = {plain, camera};
