@@ -3,7 +3,6 @@
 #include "browser/ProgressSheet.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -67,7 +66,6 @@ void ProgressSheet::closeEvent(QCloseEvent *event)
 
 void ProgressSheet::setTexts(int current, int total, bool saving)
 {
-    emit progressShown(current, total, saving);
     if (total == 0) {
         //: Progress text while photos are read or saved, count not known yet
         m_label->setText(saving ? qtTrId("SavingPhotos") : qtTrId("LoadingPhotos"));
@@ -90,31 +88,8 @@ void ProgressSheet::setProgress(int current, int total, bool saving)
     }
 }
 
-void ProgressSheet::showProgress(int current, int total, bool saving)
-{
-    setTexts(current, total, saving);
-    // Paint now (the work runs inside one event), at most every few frames so that a
-    // build of thousands of photos is not slowed by its own progress; user input waits,
-    // so nothing can start while the work runs.
-    const bool first = !isVisible();
-    if (first && !m_cancellable)
-        m_cancelled = false;
-    if (first)
-        show();
-    if (first || total == 0 || current == total || !m_sincePaint.isValid() || m_sincePaint.elapsed() >= PaintInterval) {
-        if (!first) {
-            m_label->repaint();
-            m_bar->repaint();
-        }
-        QCoreApplication::processEvents(m_cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-        m_sincePaint.start();
-    }
-}
-
 void ProgressSheet::hideProgress()
 {
-    emit progressHidden();
-    m_sincePaint.invalidate();
     if (isVisible())
         hide();
     if (m_cancellable) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -11,18 +10,15 @@ class QPushButton;
 
 namespace pictarn {
 
-// The window-modal progress sheet of a browser window. Work that runs inside one event has
-// the sheet paint itself at each report (showProgress); work on other threads reports
-// through the event loop (setProgress), and the window stays answering meanwhile.
+// The window-modal progress sheet of a browser window. The work runs on other threads and
+// reports through the event loop (setProgress); the window stays answering meanwhile.
 class ProgressSheet : public QDialog
 {
     Q_OBJECT
 public:
     explicit ProgressSheet(QWidget *window);
 
-    void showProgress(int current, int total, bool saving);
-    // The same for work running off the window's thread: shows the sheet and its texts,
-    // and leaves the painting to the event loop.
+    // Shows the sheet and its texts; the event loop paints them.
     void setProgress(int current, int total, bool saving);
     // Hides the sheet; the work that ends with it can no longer be cancelled.
     void hideProgress();
@@ -53,9 +49,6 @@ private:
     void cancel();
     void setTexts(int current, int total, bool saving);
 
-    static constexpr qint64 PaintInterval = 40; // milliseconds
-
-    QElapsedTimer m_sincePaint;
     QLabel *m_label;
     QProgressBar *m_bar;
     QPushButton *m_cancel;

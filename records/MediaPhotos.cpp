@@ -37,9 +37,8 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromRecoveredChain(const ImageChain &c
     }
     if (const std::optional<quint32> captured = photo->isRawBitmap() ? std::nullopt : exifCaptureTime(chain.stream)) {
         photo->m_captureTime = qint32(*captured);
-        photo->buildListName();
     } else {
-        photo->m_imageListName = photo->m_imageName;
+        photo->m_hasCaptureTime = false;
     }
     return photo;
 }
@@ -54,13 +53,13 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromVideoFile(const QString &path, con
     photo->m_sourcePath = path;
     photo->m_category = category;
     photo->m_thumbnail = videoPlaceholder(ThumbnailSize.width(), ThumbnailSize.height());
-    photo->m_imageListName = photo->m_imageName;
+    photo->m_hasCaptureTime = false;
     if (const std::optional<MovieHeader> header = readMovieHeaderFromFile(path)) {
         photo->m_duration = header->durationMilliseconds();
         // The clock reading of the recording, shown as the handheld's times are.
         if (header->creationTime != 0 && header->creationTime <= std::numeric_limits<quint32>::max()) {
             photo->m_captureTime = qint32(quint32(header->creationTime));
-            photo->buildListName();
+            photo->m_hasCaptureTime = true;
         }
     }
     struct stat info;
@@ -80,7 +79,7 @@ void CachedPhoto::setCaptureTimeIfUndated(quint32 palmSeconds)
     if (m_captureTime != 0 || palmSeconds == 0)
         return;
     m_captureTime = qint32(palmSeconds);
-    buildListName();
+    m_hasCaptureTime = true;
 }
 
 } // namespace pictarn

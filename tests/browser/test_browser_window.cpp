@@ -290,16 +290,16 @@ TEST_F(Window, ProgressSheetBeginsOnceAndEnds)
     QMainWindow window;
     window.show();
     ProgressSheet *sheet = new ProgressSheet(&window);
-    sheet->showProgress(0, 0, false);
+    sheet->setProgress(0, 0, false);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->text(), QStringLiteral("Loading photos…"));
     EXPECT_EQ(sheet->bar()->maximum(), 0);
-    sheet->showProgress(1, 10, false);
-    sheet->showProgress(2, 10, false);
+    sheet->setProgress(1, 10, false);
+    sheet->setProgress(2, 10, false);
     EXPECT_EQ(sheet->text(), QStringLiteral("Loading photo 2 of 10…"));
     EXPECT_EQ(sheet->bar()->maximum(), 10);
     EXPECT_EQ(sheet->bar()->value(), 2);
-    sheet->showProgress(3, 7, true);
+    sheet->setProgress(3, 7, true);
     EXPECT_EQ(sheet->text(), QStringLiteral("Saving photo 3 of 7…"));
     sheet->hideProgress();
     EXPECT_FALSE(sheet->isVisible());
@@ -315,7 +315,7 @@ TEST_F(Window, ProgressSheetCancelsOnlyWorkThatCanStop)
     QMainWindow window;
     window.show();
     ProgressSheet sheet(&window);
-    sheet.showProgress(1, 10, false);
+    sheet.setProgress(1, 10, false);
     EXPECT_FALSE(sheet.cancelButton()->isVisible());
     EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
     sheet.close();
@@ -331,7 +331,7 @@ TEST_F(Window, ProgressSheetCancelsOnlyWorkThatCanStop)
     };
     for (const auto &cancel : ways) {
         sheet.setCancellable(true);
-        sheet.showProgress(1, 10, true);
+        sheet.setProgress(1, 10, true);
         EXPECT_TRUE(sheet.cancelButton()->isVisible());
         EXPECT_EQ(sheet.cancelButton()->text(), QStringLiteral("Cancel"));
         EXPECT_FALSE(sheet.wasCancelled());
@@ -344,7 +344,7 @@ TEST_F(Window, ProgressSheetCancelsOnlyWorkThatCanStop)
         EXPECT_FALSE(sheet.isCancellable());
     }
     // The next work starts afresh.
-    sheet.showProgress(1, 10, false);
+    sheet.setProgress(1, 10, false);
     EXPECT_FALSE(sheet.wasCancelled());
     EXPECT_FALSE(sheet.cancelButton()->isVisible());
     sheet.hideProgress();

@@ -4,6 +4,8 @@
 // headers of clips and voice captions; and the image chains of an image library read
 // without their definitions.
 
+#include "presentation/PhotoListText.h"
+#include "presentation/DateText.h"
 #include "records/AlbumDatabase.h"
 #include "records/ImageChains.h"
 #include "records/MemoryCardFolders.h"
@@ -253,7 +255,7 @@ TEST(ImageChains, RecoveredPhotosAreNamedAndFiled)
     EXPECT_EQ(photo->imageName(), QStringLiteral("Recovered photo 3"));
     EXPECT_EQ(photo->category(), QStringLiteral("Family"));
     EXPECT_EQ(photo->captureTime(), 0u) << "no EXIF date: undated";
-    EXPECT_EQ(photo->imageListName(), photo->imageName());
+    EXPECT_EQ(photoListText(*photo, userShortDateTimeFormat()), photo->imageName());
     EXPECT_EQ(photo->imageSize(), QSize(16, 12));
     const auto unfiled = CachedPhoto::fromRecoveredChain(scan.unnamed[0], 1, {}, QString());
     EXPECT_EQ(unfiled->category(), unfiledCategoryText());

@@ -126,7 +126,7 @@ TEST_F(GermanWindow, ProgressSheet)
         {3, 7, true, QStringLiteral("Foto 3 von 7 wird gesichert…")},
     };
     for (const auto &[current, total, saving, text] : steps) {
-        sheet->showProgress(current, total, saving);
+        sheet->setProgress(current, total, saving);
         EXPECT_EQ(sheet->text(), text);
     }
     sheet->hideProgress();
