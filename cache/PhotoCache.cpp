@@ -75,6 +75,7 @@ PhotoCache::PhotoCache(CacheBuildHooks hooks)
 void PhotoCache::clear()
 {
     m_cachedPhotos = PhotoList();
+    m_unshownPhotos.clear();
 }
 
 void PhotoCache::progress(int current, int total)
@@ -110,6 +111,7 @@ int PhotoCache::loadUserFolder(const QString &userFolder)
 {
     m_categoryNames.clear();
     m_unreadable.clear();
+    m_unshownPhotos.clear();
     int invalid = 0;
     if (pathKind(userFolder) != PathKind::Missing && !isReadableFolder(userFolder))
         invalid += storeFailed(unreadableFolderText(userFolder));
@@ -195,6 +197,8 @@ int PhotoCache::loadEach(int count, bool reportProgress, const IndexedLoader &lo
             ++invalid;
         } else if (!result.photo || result.photo->invalid()) {
             ++invalid;
+            if (result.photo && result.photo->cannotBeShown())
+                m_unshownPhotos.push_back(std::move(result.photo));
         } else {
             appendPhoto(std::move(result.photo));
         }
@@ -350,7 +354,7 @@ struct FileResult {
 } // namespace
 
 int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs,
-                        QStringList *unreadable, const std::function<void()> &afterEach)
+                        QStringList *unreadable, const std::function<void()> &afterEach, PhotoList *unshown)
 {
     std::vector<FileTask> tasks;
     QStringList unreadableFolders;
@@ -383,10 +387,13 @@ int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &cate
                 << QStringLiteral("Exception raised while loading a photo in the cache: %1").arg(*result.failure);
             return;
         }
-        if (!result.photo || result.photo->invalid())
+        if (!result.photo || result.photo->invalid()) {
             ++invalid;
-        else
+            if (unshown && result.photo && result.photo->cannotBeShown())
+                unshown->push_back(std::move(result.photo));
+        } else {
             cache.push_back(std::move(result.photo));
+        }
         if (afterEach)
             afterEach();
     };
@@ -406,7 +413,7 @@ int PhotoCache::cachePhotos_files(const QString &photosFolder)
         invalid = cachePhotosFromPath(photosFolder, *m_cachedPhotos, names, m_jobs, &m_unreadable, [&] {
             m_categoryNames = names;
             committed();
-        });
+        }, &m_unshownPhotos);
     } catch (const std::exception &error) {
         qCWarning(lcPictarn).noquote()
             << QStringLiteral("Exception raised during photo caching: %1").arg(failureText(error));

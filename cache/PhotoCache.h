@@ -78,6 +78,9 @@ public:
     // database, a folder under Photos), one text each naming it and why. Each counts as
     // one unreadable photo in the invalid count.
     const QStringList &unreadable() const { return m_unreadable; }
+    // The invalid photos whose bytes are all there but give no image, in load order: not
+    // listed, but counted as unreadable and written as stored by an "Original" export.
+    const PhotoList &unshownPhotos() const { return m_unshownPhotos; }
 
 private:
     // One database record turned into a photo record; may raise.
@@ -100,6 +103,7 @@ private:
     std::optional<PhotoList> m_cachedPhotos;
     QStringList m_categoryNames;
     QStringList m_unreadable;
+    PhotoList m_unshownPhotos;
 };
 
 // A database's own category names by record category number, as its photos are named:
@@ -111,6 +115,7 @@ PhotoProperties ownCategoryNames(const QStringList &blockNames);
 // folder that cannot be listed counts once (and is added to `unreadable`, when given).
 // `afterEach` runs after each file and may raise to stop the walk.
 int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &categoryNames, int jobs = 1,
-                        QStringList *unreadable = nullptr, const std::function<void()> &afterEach = {});
+                        QStringList *unreadable = nullptr, const std::function<void()> &afterEach = {},
+                        PhotoList *unshown = nullptr);
 
 } // namespace pictarn

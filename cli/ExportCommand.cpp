@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <exception>
 
@@ -80,10 +81,14 @@ ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format, s
         progress.showCacheProgress(done, total, true);
     });
     QObject::connect(&job, &ExportJob::photoExported, &job, [&](int, const ExportOutcome &outcome) {
-        if (outcome.kind != ExportOutcome::Failed)
+        const QString path = terminalText(job.folder().pathOf(outcome.fileName));
+        if (outcome.kind == ExportOutcome::Failed)
+            err << "\rpictarn-cli: could not write \"" << path << "\": " << terminalText(outcome.reason) << '\n';
+        else if (outcome.kind == ExportOutcome::WrittenAsStored)
+            err << "\rpictarn-cli: \"" << path << "\" written as stored; it cannot be shown: "
+                << terminalText(outcome.reason) << '\n';
+        else
             return;
-        err << "\rpictarn-cli: could not write \"" << terminalText(job.folder().pathOf(outcome.fileName))
-            << "\": " << outcome.reason << '\n';
         err.flush();
     });
     const ExportSummary summary = job.run();
@@ -91,25 +96,47 @@ ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format, s
     return summary;
 }
 
+namespace {
+
+// A count as a reader takes it in at a glance: "1,930".
+QString number(int count)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(count);
+}
+
+} // namespace
+
 QString summaryLine(const ExportSummary &summary, const QString &formatName, const QString &folder)
 {
     QString line = QStringLiteral("exported %1 of %2 photos as %3 to %4")
-                       .arg(summary.written).arg(summary.photos).arg(formatName, terminalText(folder));
+                       .arg(number(summary.written), number(summary.photos), formatName, terminalText(folder));
+    if (summary.asStored)
+        line += QStringLiteral("; %1 written as stored, they cannot be shown").arg(number(summary.asStored));
     if (summary.kept)
-        line += QStringLiteral(", %1 kept (already there; --overwrite replaces them)").arg(summary.kept);
+        line += QStringLiteral(", %1 kept (already there; --overwrite replaces them)").arg(number(summary.kept));
     if (summary.failed)
-        line += QStringLiteral(", %1 could not be written").arg(summary.failed);
+        line += QStringLiteral(", %1 could not be written").arg(number(summary.failed));
+    if (summary.unreadable)
+        line += QStringLiteral(", %1 could not be read and have no file").arg(number(summary.unreadable));
     return line;
 }
 
-int exportPhotos(const PhotoList &photos, const ExportOptions &options, QTextStream &out, QTextStream &err)
+bool leftSomethingBehind(const ExportSummary &summary)
+{
+    return summary.failed > 0 || summary.unreadable > 0;
+}
+
+int exportPhotos(const PhotoList &photos, int unreadable, const ExportOptions &options, QTextStream &out,
+                 QTextStream &err)
 {
     const std::optional<ExportTarget> target = openExportTarget(options, err);
     if (!target)
         return 2;
-    const ExportSummary summary = writePhotos(photos, *target->format, target->folder, options, err);
+    ExportSummary summary = writePhotos(photos, *target->format, target->folder, options, err);
+    summary.addUnreadable(unreadable);
     out << summaryLine(summary, target->format->name, target->folder->path()) << '\n';
-    return summary.failed ? 1 : 0;
+    return leftSomethingBehind(summary) ? 1 : 0;
 }
 
 } // namespace pictarn::cli

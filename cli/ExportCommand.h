@@ -41,13 +41,18 @@ std::optional<ExportTarget> openExportTarget(const ExportOptions &options, QText
 ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format,
                           std::shared_ptr<const ExportFolder> folder, const ExportOptions &options, QTextStream &err);
 
-// "exported 15 of 15 photos as JPEG to DIR", with what was kept and what failed.
+// "exported 15 of 15 photos as JPEG to DIR", with what was written as stored, what was
+// kept, what failed and what had nothing to write.
 QString summaryLine(const ExportSummary &summary, const QString &formatName, const QString &folder);
+// Some photo has no file in the export: it could not be written, or could not be read.
+bool leftSomethingBehind(const ExportSummary &summary);
 
-// Writes every photo into the folder and prints a summary line. Exit status: 0 when every
-// photo was written (or kept because it was there), 1 when any could not be written, 2 for
-// a bad format or folder.
-int exportPhotos(const PhotoList &photos, const ExportOptions &options, QTextStream &out, QTextStream &err);
+// Writes every photo into the folder and prints a summary line; `unreadable` more photos of
+// the user's count could not be read at all and have nothing to write. Exit status: 0 when
+// every photo has its file (written, written as stored, or kept because it was there), 1
+// when any has none, 2 for a bad format or folder.
+int exportPhotos(const PhotoList &photos, int unreadable, const ExportOptions &options, QTextStream &out,
+                 QTextStream &err);
 
 // The formats --format takes, as "ext (Name)" texts.
 QStringList exportFormatNames();

@@ -155,6 +155,8 @@ struct LoadedPhotos {
     PhotoList photos;
     int invalid = 0;
     QStringList unreadable; // what could not be read as a whole
+    PhotoList unshown;      // of the chosen category: bytes that give no image, never listed
+    int withoutBytes = 0;   // of the user's count: nothing of them could be read
 };
 
 // How the photos of a user are loaded: checked once for all the users a command reads.
@@ -199,6 +201,10 @@ LoadedPhotos loadUserPhotos(const HSManager &manager, const User &user, const Lo
 
     if (cache.cachedPhotos())
         loaded.photos = orderedPhotos(*cache.cachedPhotos(), options.order);
+    loaded.unshown = orderedPhotos(cache.unshownPhotos(), options.order);
+    // Which category a photo that could not be read belongs to is not known.
+    if (!options.order.category)
+        loaded.withoutBytes = std::max(0, loaded.invalid - int(cache.unshownPhotos().size()));
     return loaded;
 }
 
@@ -271,6 +277,14 @@ std::optional<cli::ExportOptions> exportOptions(const HSManager &manager, const 
     return options;
 }
 
+// What an export writes: the listed photos in their order, then those that cannot be shown.
+PhotoList exportedPhotos(const LoadedPhotos &loaded)
+{
+    PhotoList photos = loaded.photos;
+    photos.insert(photos.end(), loaded.unshown.begin(), loaded.unshown.end());
+    return photos;
+}
+
 // Every user's photos, each user in a sub-folder named after the user; one user's cache at a time.
 int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser, const cli::ExportOptions &options)
 {
@@ -299,12 +313,14 @@ int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser
         QString error;
         std::shared_ptr<const ExportFolder> folder = target->folder->subfolder(folders[i], &error);
         ExportSummary summary;
+        const PhotoList photos = exportedPhotos(loaded);
         if (folder) {
-            summary = cli::writePhotos(loaded.photos, *target->format, std::move(folder), options, err());
+            summary = cli::writePhotos(photos, *target->format, std::move(folder), options, err());
         } else {
-            summary.photos = summary.failed = int(loaded.photos.size());
+            summary.photos = summary.failed = int(photos.size());
             err() << "pictarn-cli: cannot make the folder \"" << terminalText(target->folder->pathOf(folders[i])) << "\": " << error << '\n';
         }
+        summary.addUnreadable(loaded.withoutBytes);
         out() << field(users[i].name) << ": "
               << cli::summaryLine(summary, target->format->name, target->folder->pathOf(folders[i])) << '\n';
         total += summary;
@@ -313,7 +329,7 @@ int runExportAllUsers(const HSManager &manager, const QCommandLineParser &parser
     out().flush();
     reportUnreadable(unreadable);
     err() << "unreadable photos: " << invalid << '\n';
-    return total.failed || !unreadable.isEmpty() ? ExitUnreadable : 0;
+    return cli::leftSomethingBehind(total) || !unreadable.isEmpty() ? ExitUnreadable : 0;
 }
 
 int runExport(const HSManager &manager, const QCommandLineParser &parser)
@@ -326,7 +342,7 @@ int runExport(const HSManager &manager, const QCommandLineParser &parser)
     const LoadedPhotos loaded = loadPhotos(manager, parser, "export");
     if (loaded.status != 0)
         return loaded.status;
-    const int status = cli::exportPhotos(loaded.photos, *options, out(), err());
+    const int status = cli::exportPhotos(exportedPhotos(loaded), loaded.withoutBytes, *options, out(), err());
     out().flush();
     reportUnreadable(loaded.unreadable);
     err() << "unreadable photos: " << loaded.invalid << '\n';

@@ -34,9 +34,16 @@ void ExportSummary::add(ExportOutcome::Kind kind)
     }
 }
 
+void ExportSummary::addUnreadable(int count)
+{
+    photos += count;
+    unreadable += count;
+}
+
 ExportSummary &ExportSummary::operator+=(const ExportSummary &other)
 {
     photos += other.photos;
+    unreadable += other.unreadable;
     written += other.written;
     asStored += other.asStored;
     kept += other.kept;

@@ -53,8 +53,10 @@ struct ExportSummary {
     int kept = 0;
     int failed = 0;
     int notStarted = 0;
+    int unreadable = 0; // photos that could not be read at all: nothing to write
     bool cancelled = false;
     void add(ExportOutcome::Kind kind);
+    void addUnreadable(int count);
     ExportSummary &operator+=(const ExportSummary &other);
 };
 

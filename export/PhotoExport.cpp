@@ -25,10 +25,23 @@ bool isHandheldPhoto(const CachedPhoto &photo)
     return photo.store() != PhotoStore::File;
 }
 
-// Handheld photos have one; a plain file has one when its camera wrote an EXIF date.
 bool hasCaptureTime(const CachedPhoto &photo)
 {
-    return isHandheldPhoto(photo) || photo.captureTime() != 0;
+    return photo.hasCaptureTime();
+}
+
+// The capture time as the clock read it; invalid for an undated photo, which then gets no
+// EXIF dates.
+QDateTime captureClock(const CachedPhoto &photo)
+{
+    return hasCaptureTime(photo) ? dateWithPalmSeconds(photo.captureTime()) : QDateTime();
+}
+
+// A stream that cannot be shown keeps the name of what it starts as.
+QString storedStreamExtension(const QByteArray &stream)
+{
+    const bool jpeg = stream.size() >= 2 && uchar(stream[0]) == 0xFF && uchar(stream[1]) == 0xD8;
+    return jpeg ? QStringLiteral("jpg") : QStringLiteral("bin");
 }
 
 const ExportFormat &pngFormat()
@@ -43,7 +56,7 @@ QByteArray originalJpeg(const QByteArray &stream, const CachedPhoto &photo, cons
 {
     const std::optional<qsizetype> length = jpegDataEnd(stream);
     const QByteArray jpeg = length ? stream.first(*length) : stream;
-    return withExifCaptureDates(jpeg, dateWithPalmSeconds(photo.captureTime()), note);
+    return withExifCaptureDates(jpeg, captureClock(photo), note);
 }
 
 ExportContents failed(const QString &reason)
@@ -62,7 +75,28 @@ ExportContents encoded(const ExportFormat &format, const CachedPhoto &photo, con
     ExportContents contents;
     contents.bytes = std::move(*bytes);
     if (isHandheldPhoto(photo) && format.isJpeg())
-        contents.bytes = withExifCaptureDates(contents.bytes, dateWithPalmSeconds(photo.captureTime()), note);
+        contents.bytes = withExifCaptureDates(contents.bytes, captureClock(photo), note);
+    return contents;
+}
+
+// A photo whose bytes give no image: in "Original" its bytes as they were stored, in any
+// other format no file.
+ExportContents asStored(const ExportFormat &format, const CachedPhoto &photo)
+{
+    if (!format.isOriginal())
+        //: Why a photo was not exported in a format that re-encodes it; %1 says why its bytes cannot be shown
+        return failed(qtTrId("ExportCannotBeShown").arg(photo.unshownReason()));
+    ExportContents contents;
+    contents.asStored = true;
+    contents.unshownReason = photo.unshownReason();
+    if (!isHandheldPhoto(photo)) {
+        contents.copyOf = photo.imageFilePath();
+        return contents;
+    }
+    const std::optional<QByteArray> stream = photo.unshownStream();
+    if (!stream)
+        return failed(qtTrId("ExportNoImage"));
+    contents.bytes = *stream;
     return contents;
 }
 
@@ -72,9 +106,11 @@ std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
 {
     if (hasCaptureTime(photo))
         return copyModificationDate(photo.captureTime());
-    // By the bytes of the name, which need not be UTF-8.
+    // By the bytes of the name, which need not be UTF-8. An undated handheld photo takes
+    // the time of its own file.
+    const QString &path = photo.imageFilePath().isEmpty() ? photo.sourcePath() : photo.imageFilePath();
     struct stat source;
-    if (::stat(pathBytes(photo.imageFilePath()).constData(), &source) != 0)
+    if (path.isEmpty() || ::stat(pathBytes(path).constData(), &source) != 0)
         return std::nullopt;
     return QDateTime::fromSecsSinceEpoch(source.st_mtim.tv_sec).addMSecs(source.st_mtim.tv_nsec / 1000000);
 }
@@ -94,6 +130,8 @@ ExportFileName exportFileName(const ExportFormat &format, const CachedPhoto &pho
         name.extension = format.extension;
     else if (plainFile)
         name.extension = own.suffix();
+    else if (const std::optional<QByteArray> stream = photo.unshownStream())
+        name.extension = storedStreamExtension(*stream);
     else
         name.extension = photo.isRawBitmap() ? pngFormat().extension : QStringLiteral("jpg");
     name.stem = safePathComponent(name.stem);
@@ -118,6 +156,8 @@ QStringList uniqueFileNames(const QList<ExportFileName> &names)
 ExportContents exportContents(const ExportFormat &format, const CachedPhoto &photo)
 {
     const QString &note = photo.note();
+    if (photo.cannotBeShown())
+        return asStored(format, photo);
     if (isHandheldPhoto(photo) && !photo.hasImage())
         //: Why a photo was not exported: it has no picture to write
         return failed(qtTrId("ExportNoImage"));
@@ -150,7 +190,7 @@ QString writeExportContents(const ExportFolder &folder, const QString &name, con
 QString dateFileStem(const CachedPhoto &photo)
 {
     if (!hasCaptureTime(photo))
-        return QFileInfo(photo.imageName()).completeBaseName();
+        return isHandheldPhoto(photo) ? photo.imageName() : QFileInfo(photo.imageName()).completeBaseName();
     return dateWithPalmSeconds(photo.captureTime()).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
 }
 

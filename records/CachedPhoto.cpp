@@ -76,6 +76,15 @@ QString lostImageName(const QString &fileName)
     return fileName;
 }
 
+// Why a photo's bytes give no image, as an export names it.
+QString unshownReasonOf(const DecodedThumbnail &decoded)
+{
+    if (!decoded.failure.isEmpty())
+        return decoded.failure;
+    //: Why a photo's stored bytes cannot be shown: no image could be decoded from them
+    return qtTrId("PhotoNotDecoded");
+}
+
 // Says why a stream gave no image, when there is more to say than that it did not.
 void logDecodeFailure(PhotoLog *log, const QString &name, const DecodedThumbnail &decoded)
 {
@@ -147,6 +156,16 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     if (!decoded.ok) {
         logDecodeFailure(log, path, decoded);
         photo->m_invalid = true;
+        // A regular file's bytes are still the user's photo: kept for an export, not listed.
+        struct stat target;
+        if (::stat(pathBytes(path).constData(), &target) == 0 && S_ISREG(target.st_mode)) {
+            photo->setImageName(displayName(lastPathComponent(path)));
+            photo->m_imageFilePath = path;
+            photo->m_sourcePath = path;
+            photo->m_category = category;
+            photo->m_jpegSize = quint32(quint64(target.st_size) & 0xFFFFFFFFu);
+            photo->m_unshownReason = unshownReasonOf(decoded);
+        }
         return photo;
     }
     photo->m_thumbnail = decoded.thumbnail;
@@ -221,6 +240,7 @@ bool CachedPhoto::decodeImageLibStream(qint64 streamLength, PhotoLog *log)
         return true;
     }
     logDecodeFailure(log, m_imageName, decoded);
+    m_unshownReason = unshownReasonOf(decoded); // cleared again when the stream is a raw bitmap
     const QByteArray &stream = *m_jpegData;
     if (stream.size() > 16 && uchar(stream[0]) == 0xA0 && stream[1] == 0 && stream[2] == 0x78 && stream[3] == 0) {
         // A stream shorter than the bitmap it announces holds too few pixels: unreadable.
@@ -228,6 +248,7 @@ bool CachedPhoto::decodeImageLibStream(qint64 streamLength, PhotoLog *log)
         if (bitmap.isNull())
             return false;
         m_image = bitmap;
+        m_unshownReason.clear();
         m_rebuildJPEGFromImage = true;
         setThumbnailFrom(bitmap.size(), scaledImageWithSize(bitmap, QSizeF(bitmap.size()), ThumbnailSize, ThumbnailSize,
                                                             thumbnailDevicePixelRatio()));
@@ -369,6 +390,7 @@ void CachedPhoto::readImageFileStream(const PalmDB &imageFile, const QString &pa
                          .arg(m_imageName, m_category)
                          .arg(m_jpegSize));
         m_invalid = true;
+        m_unshownReason = unshownReasonOf(decoded);
     }
 }
 
@@ -390,6 +412,8 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromLostImageFile(const QString &path,
     photo->m_category = unfiledCategoryText();
     const std::shared_ptr<PalmDB> imageFile = PalmDB::dbWithFile(path);
     photo->m_captureTime = qint32(imageFile->creationDate());
+    // A database that never had its creation date set leaves the photo undated.
+    photo->m_hasCaptureTime = photo->m_captureTime != 0;
     photo->readImageFileStream(*imageFile, path, log);
     // Only a stream that starts as a JPEG makes a lost image file a photo.
     if (!photo->m_jpegData)
@@ -434,6 +458,13 @@ QImage CachedPhoto::thumbnail() const
     if (!m_thumbnail.isNull())
         return m_thumbnail;
     return grayImage(ThumbnailSize.width(), ThumbnailSize.height());
+}
+
+std::optional<QByteArray> CachedPhoto::unshownStream() const
+{
+    if (!cannotBeShown() || m_store == PhotoStore::File || !m_jpegData || m_jpegData->isEmpty())
+        return std::nullopt;
+    return m_jpegData;
 }
 
 std::optional<QByteArray> CachedPhoto::storedJpegStream() const

@@ -84,6 +84,13 @@ public:
     CachedPhoto &operator=(const CachedPhoto &) = delete;
 
     bool invalid() const { return m_invalid; }
+    // An invalid photo whose bytes are all there but give no image: never listed, yet an
+    // "Original" export writes its bytes as they were stored (a plain file's, or the
+    // handheld stream whole). `unshownReason` says why they cannot be shown.
+    bool cannotBeShown() const { return m_invalid && !m_unshownReason.isNull(); }
+    const QString &unshownReason() const { return m_unshownReason; }
+    // The stream of a handheld photo that cannot be shown, as it was stored.
+    std::optional<QByteArray> unshownStream() const;
 
     PhotoKind kind() const { return m_kind; }
     bool isVideo() const { return m_kind == PhotoKind::Video; }
@@ -115,7 +122,8 @@ public:
 
     quint32 jpegSize() const { return m_jpegSize; }
     const QString &imageName() const { return m_imageName; }
-    // False for a plain file whose camera wrote no capture time: its list row shows no date.
+    // False for a plain file whose camera wrote no capture time, and for an image file the
+    // catalogue lost whose database has no creation date: its list row shows no date.
     bool hasCaptureTime() const { return m_hasCaptureTime; }
     const QString &imageFilePath() const { return m_imageFilePath; }
     const QString &category() const { return m_category; }
@@ -169,6 +177,7 @@ private:
     bool m_hasCaptureTime = true;
     bool m_rebuildJPEGFromImage = false;
     bool m_invalid = false;
+    QString m_unshownReason;
     PhotoStore m_store = PhotoStore::File;
     PhotoKind m_kind = PhotoKind::Photo;
     std::optional<qint64> m_duration;

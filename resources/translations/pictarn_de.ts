@@ -268,6 +268,14 @@
         <source>These photos were written as they were stored; they cannot be shown:</source>
         <translation>Diese Fotos wurden so geschrieben, wie sie gespeichert waren; sie lassen sich nicht anzeigen:</translation>
     </message>
+    <message id="PhotoNotDecoded">
+        <source>its image data cannot be decoded</source>
+        <translation>die Bilddaten lassen sich nicht entschlüsseln</translation>
+    </message>
+    <message id="ExportCannotBeShown">
+        <source>it cannot be shown: %1</source>
+        <translation>es lässt sich nicht anzeigen: %1</translation>
+    </message>
     <message id="ExportFailuresMore">
         <source>… and %1 more</source>
         <translation>… und %1 weitere</translation>

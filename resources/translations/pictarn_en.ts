@@ -268,6 +268,14 @@
         <source>These photos were written as they were stored; they cannot be shown:</source>
         <translation>These photos were written as they were stored; they cannot be shown:</translation>
     </message>
+    <message id="PhotoNotDecoded">
+        <source>its image data cannot be decoded</source>
+        <translation>its image data cannot be decoded</translation>
+    </message>
+    <message id="ExportCannotBeShown">
+        <source>it cannot be shown: %1</source>
+        <translation>it cannot be shown: %1</translation>
+    </message>
     <message id="ExportFailuresMore">
         <source>… and %1 more</source>
         <translation>… and %1 more</translation>

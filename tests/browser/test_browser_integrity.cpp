@@ -157,14 +157,15 @@ TEST_F(Integrity, EveryOperationLeavesTheHotSyncFolderAsItWas)
     for (const QString &user : {QStringLiteral("Alice"), QStringLiteral("Bob"), QStringLiteral("Carol"), QStringLiteral("Dave")}) {
         const QString to = out.path() + QStringLiteral("/cli/") + user;
         EXPECT_EQ(runCli(root.path(), {QStringLiteral("photos"), QStringLiteral("--user"), user}).exitCode, 0);
-        EXPECT_EQ(runCli(root.path(), {QStringLiteral("export"), QStringLiteral("--user"), user, QStringLiteral("--to"), to})
-                      .exitCode,
-                  0);
-        EXPECT_EQ(runCli(root.path(), {QStringLiteral("export"), QStringLiteral("--user"), user, QStringLiteral("--to"), to,
-                                       QStringLiteral("--overwrite"), QStringLiteral("--format"), QStringLiteral("png"),
-                                       QStringLiteral("--names"), QStringLiteral("date")})
-                      .exitCode,
-                  0);
+        // 1 where some photo of the user has no file: nothing of it could be read, or PNG
+        // cannot take a photo that cannot be shown.
+        const int original = runCli(root.path(), {QStringLiteral("export"), QStringLiteral("--user"), user,
+                                                  QStringLiteral("--to"), to}).exitCode;
+        EXPECT_TRUE(original == 0 || original == 1) << original;
+        const int png = runCli(root.path(), {QStringLiteral("export"), QStringLiteral("--user"), user, QStringLiteral("--to"), to,
+                                             QStringLiteral("--overwrite"), QStringLiteral("--format"), QStringLiteral("png"),
+                                             QStringLiteral("--names"), QStringLiteral("date")}).exitCode;
+        EXPECT_TRUE(png == 0 || png == 1) << png;
         const CliRun refused = runCli(root.path(), {QStringLiteral("export"), QStringLiteral("--user"), user, QStringLiteral("--to"),
                                                     root.path() + QLatin1Char('/') + user + QStringLiteral("/Backups")});
         EXPECT_NE(refused.exitCode, 0) << refused.output.toStdString();

@@ -185,7 +185,12 @@ TEST_F(Cli, ExportWritesEveryPhotoDatedWithItsCaptureTime)
     const CliRun run = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Alice Treo"),
                                       QStringLiteral("--to"), folder}));
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    EXPECT_EQ(run.lines, QStringList{QStringLiteral("exported 15 of 15 photos as Original to ") + folder});
+    // The damaged photo, never listed, is written as it was stored (its stream is no JPEG) and named.
+    EXPECT_EQ(run.lines, QStringList{QStringLiteral("exported 15 of 16 photos as Original to ") + folder
+                                     + QStringLiteral("; 1 written as stored, they cannot be shown")});
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("\"%1/Damaged photo.bin\" written as stored; it cannot be shown: ").arg(folder)))
+        << qPrintable(run.errors);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Damaged photo.bin")).isFile());
     QFile file(folder + QStringLiteral("/Sunflowers.jpg"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -200,12 +205,16 @@ TEST_F(Cli, ExportWritesEveryPhotoDatedWithItsCaptureTime)
     const CliRun again = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Alice Treo"),
                                         QStringLiteral("--to"), folder}));
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_TRUE(again.lines.value(0).contains(QStringLiteral("15 kept")));
+    EXPECT_TRUE(again.lines.value(0).contains(QStringLiteral("16 kept")));
     const CliRun jpeg = runCli(rooted({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Alice Treo"),
                                        QStringLiteral("--to"), folder, QStringLiteral("--format"), QStringLiteral("jpg"),
                                        QStringLiteral("--overwrite")}));
-    EXPECT_EQ(jpeg.exitCode, 0) << qPrintable(jpeg.errors);
-    EXPECT_EQ(jpeg.lines, QStringList{QStringLiteral("exported 15 of 15 photos as JPEG to ") + folder});
+    // Re-encoded, the damaged photo has no file: named, and the status says so.
+    EXPECT_EQ(jpeg.exitCode, 1) << qPrintable(jpeg.errors);
+    EXPECT_EQ(jpeg.lines, QStringList{QStringLiteral("exported 15 of 16 photos as JPEG to ") + folder
+                                      + QStringLiteral(", 1 could not be written")});
+    EXPECT_TRUE(jpeg.errors.contains(QStringLiteral("could not write \"%1/Damaged photo.jpg\": it cannot be shown: ").arg(folder)))
+        << qPrintable(jpeg.errors);
     const QByteArray reencoded = fileBytes(folder + QStringLiteral("/Sunflowers.jpg"));
     EXPECT_NE(reencoded, bytes);
     EXPECT_EQ(pictarn::readExifDates(reencoded).dateTimeOriginal, QByteArray("2008:07:30 18:00:00"));
@@ -245,11 +254,13 @@ TEST_F(Cli, ExportOfAllUsersGivesEachUserAFolder)
     const CliRun run = runCli(rooted({QStringLiteral("export"), QStringLiteral("--all-users"), QStringLiteral("--to"), target.path()}));
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
     EXPECT_EQ(run.lines, (QStringList{
-        QStringLiteral("Alice Treo: exported 15 of 15 photos as Original to ") + target.path() + QStringLiteral("/Alice Treo"),
+        QStringLiteral("Alice Treo: exported 15 of 16 photos as Original to ") + target.path()
+            + QStringLiteral("/Alice Treo; 1 written as stored, they cannot be shown"),
         QStringLiteral("Bob Zire: exported 14 of 14 photos as Original to ") + target.path() + QStringLiteral("/Bob Zire"),
         QStringLiteral("Carol Palm: exported 0 of 0 photos as Original to ") + target.path() + QStringLiteral("/Carol Palm"),
-        QStringLiteral("all users: exported 29 of 29 photos as Original to ") + target.path()}));
-    EXPECT_EQ(QDir(target.path() + QStringLiteral("/Alice Treo")).entryList(QDir::Files).size(), 15);
+        QStringLiteral("all users: exported 29 of 30 photos as Original to ") + target.path()
+            + QStringLiteral("; 1 written as stored, they cannot be shown")}));
+    EXPECT_EQ(QDir(target.path() + QStringLiteral("/Alice Treo")).entryList(QDir::Files).size(), 16);
     EXPECT_EQ(QDir(target.path() + QStringLiteral("/Bob Zire")).entryList(QDir::Files).size(), 14);
     EXPECT_TRUE(QFileInfo(target.path() + QStringLiteral("/Bob Zire/Sandcastle.jpg")).isFile());
     EXPECT_TRUE(run.errors.contains(QStringLiteral("unreadable photos: 1\n")));
@@ -389,3 +400,75 @@ TEST_F(Cli, HelpAndVersion)
 }
 
 } // namespace
+
+// Nothing is left behind: in "Original" every photo that has bytes gets a file, the ones that
+// cannot be shown as they were stored, named on the error stream and counted apart; a photo
+// with nothing to write, or one a re-encoding format cannot take, makes the status 1.
+TEST(CliExport, OriginalWritesWhatCannotBeShownAsStoredAndTheStatusSaysWhatIsMissing)
+{
+    pictarn::testing::TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("Una"));
+    const QByteArray good = pictarn::testing::makeJpeg(32, 24);
+    const QByteArray brokenJpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(300, '\x11');
+    const QByteArray noImage = QByteArrayLiteral("no picture here, only words");
+    ASSERT_TRUE(pictarn::tools::writeImageLibrary(user + QStringLiteral("/Backups"), {},
+        {{QStringLiteral("Fine"), 3000000000u, 0, good},
+         {QStringLiteral("Torn"), 3000000001u, 0, brokenJpeg},
+         {QStringLiteral("Words"), 3000000002u, 0, noImage}}));
+    const QByteArray plainGarbage = QByteArrayLiteral("GIF89a but nothing after it");
+    root.writeFile(QStringLiteral("Una/Photos/Card/broken.GIF"), plainGarbage);
+    root.writeFile(QStringLiteral("Una/Photos/Card/ok.jpg"), good);
+
+    const auto cli = [&](QStringList arguments) {
+        return runCli(QStringList{QStringLiteral("--root"), root.path()} + arguments);
+    };
+    // Listed: only what decodes; counted: all of them.
+    const CliRun photos = cli({QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Una")});
+    EXPECT_EQ(photos.lines.size(), 3) << qPrintable(photos.lines.join(QLatin1Char('\n')));
+    EXPECT_TRUE(photos.errors.contains(QStringLiteral("unreadable photos: 3\n")));
+    const CliRun users = cli({QStringLiteral("users")});
+    ASSERT_EQ(users.lines.size(), 1);
+    EXPECT_TRUE(users.lines[0].endsWith(QStringLiteral("\tUna\t5")));
+
+    QTemporaryDir target;
+    const CliRun original = cli({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Una"),
+                                 QStringLiteral("--to"), target.path()});
+    EXPECT_EQ(original.exitCode, 0) << qPrintable(original.errors);
+    EXPECT_EQ(original.lines, QStringList{QStringLiteral("exported 2 of 5 photos as Original to ") + target.path()
+                                          + QStringLiteral("; 3 written as stored, they cannot be shown")});
+    QStringList written = QDir(target.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written, (QStringList{QStringLiteral("Fine.jpg"), QStringLiteral("Torn.jpg"), QStringLiteral("Words.bin"),
+                                    QStringLiteral("broken.GIF"), QStringLiteral("ok.jpg")}));
+    // Byte for byte as they were stored: the plain file copied, the streams whole.
+    EXPECT_EQ(fileBytes(target.filePath(QStringLiteral("broken.GIF"))), plainGarbage);
+    EXPECT_EQ(fileBytes(target.filePath(QStringLiteral("Torn.jpg"))), brokenJpeg);
+    EXPECT_EQ(fileBytes(target.filePath(QStringLiteral("Words.bin"))), noImage);
+    EXPECT_EQ(fileBytes(target.filePath(QStringLiteral("ok.jpg"))), good);
+    for (const QString &name : {QStringLiteral("Torn.jpg"), QStringLiteral("Words.bin"), QStringLiteral("broken.GIF")})
+        EXPECT_TRUE(original.errors.contains(QStringLiteral("\"%1\" written as stored; it cannot be shown: ").arg(target.filePath(name))))
+            << qPrintable(original.errors);
+
+    // A re-encoding format names them as not written, and the status says so.
+    QTemporaryDir png;
+    const CliRun encoded = cli({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Una"), QStringLiteral("--to"),
+                                png.path(), QStringLiteral("--format"), QStringLiteral("png")});
+    EXPECT_EQ(encoded.exitCode, 1);
+    EXPECT_EQ(encoded.lines, QStringList{QStringLiteral("exported 2 of 5 photos as PNG to ") + png.path()
+                                         + QStringLiteral(", 3 could not be written")});
+    for (const QString &name : {QStringLiteral("Torn.png"), QStringLiteral("Words.png"), QStringLiteral("broken.png")})
+        EXPECT_TRUE(encoded.errors.contains(QStringLiteral("could not write \"%1\": it cannot be shown: ").arg(png.filePath(name))))
+            << qPrintable(encoded.errors);
+    EXPECT_EQ(QDir(png.path()).entryList(QDir::Files).size(), 2);
+
+    // A catalogue photo whose image file is gone has nothing to write: the export says so.
+    ASSERT_TRUE(pictarn::tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, {},
+                                                    {{QStringLiteral("Gone.jpg"), 3000000003u, 0, good}}));
+    ASSERT_TRUE(QFile::remove(user + QStringLiteral("/Photos/Gone.PDB")));
+    QTemporaryDir lost;
+    const CliRun missing = cli({QStringLiteral("export"), QStringLiteral("--user"), QStringLiteral("Una"),
+                                QStringLiteral("--to"), lost.path()});
+    EXPECT_EQ(missing.exitCode, 1) << qPrintable(missing.errors);
+    EXPECT_EQ(missing.lines, QStringList{QStringLiteral("exported 2 of 6 photos as Original to ") + lost.path()
+                                         + QStringLiteral("; 3 written as stored, they cannot be shown, 1 could not be read and have no file")});
+    EXPECT_EQ(QDir(lost.path()).entryList(QDir::Files).size(), 5);
+}

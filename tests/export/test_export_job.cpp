@@ -245,3 +245,58 @@ TEST_F(JobTest, NamesComeFromTheRuleOrFromTheCaller)
 }
 
 } // namespace
+
+namespace {
+
+// Photos whose bytes give no image are kept out of the list but reach an export: in
+// "Original" as they were stored, in a re-encoding format as not written.
+TEST(UnshownPhotos, AreKeptApartAndWrittenAsStoredOnlyInOriginal)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("Ann"));
+    const QByteArray torn = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(200, '\x22');
+    const QByteArray words = QByteArrayLiteral("not a picture");
+    ASSERT_TRUE(tools::writeImageLibrary(user + QStringLiteral("/Backups"), {},
+        {{QStringLiteral("Fine"), 3000000000u, 0, makeJpeg(20, 10)}, {QStringLiteral("Torn"), 3000000001u, 0, torn},
+         {QStringLiteral("Words"), 3000000002u, 0, words}}));
+    root.writeFile(QStringLiteral("Ann/Photos/broken.png"), QByteArrayLiteral("\x89PNG but cut"));
+    PhotoCache cache;
+    cache.clear();
+    EXPECT_EQ(cache.cachePhotosInUserFolder(user), 3);
+    ASSERT_EQ(cache.photoCount(), 1);
+    const PhotoList &unshown = cache.unshownPhotos();
+    ASSERT_EQ(unshown.size(), 3u);
+    EXPECT_EQ(unshown[0]->imageName(), QStringLiteral("Torn"));
+    EXPECT_EQ(unshown[1]->imageName(), QStringLiteral("Words"));
+    EXPECT_EQ(unshown[2]->imageName(), QStringLiteral("broken.png"));
+
+    QTemporaryDir out;
+    ExportJob original(ExportFolder::open(out.path()), ExportFormat::original(), unshown);
+    QStringList reasons;
+    QObject::connect(&original, &ExportJob::photoExported, [&](int, const ExportOutcome &outcome) {
+        EXPECT_EQ(outcome.kind, ExportOutcome::WrittenAsStored);
+        reasons.append(outcome.reason);
+    });
+    const ExportSummary summary = original.run();
+    EXPECT_EQ(summary.asStored, 3);
+    EXPECT_EQ(summary.written, 0);
+    EXPECT_EQ(reasons.size(), 3);
+    for (const QString &reason : reasons)
+        EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(entriesOf(out.path()), (QStringList{QStringLiteral("Torn.jpg"), QStringLiteral("Words.bin"),
+                                                  QStringLiteral("broken.png")}));
+    EXPECT_EQ(readFile(out.filePath(QStringLiteral("Torn.jpg"))), torn);
+    EXPECT_EQ(readFile(out.filePath(QStringLiteral("Words.bin"))), words);
+    EXPECT_EQ(readFile(out.filePath(QStringLiteral("broken.png"))), QByteArrayLiteral("\x89PNG but cut"));
+
+    QTemporaryDir encoded;
+    ExportJob png(ExportFolder::open(encoded.path()), ::png(), unshown);
+    QObject::connect(&png, &ExportJob::photoExported, [&](int index, const ExportOutcome &outcome) {
+        EXPECT_EQ(outcome.kind, ExportOutcome::Failed);
+        EXPECT_EQ(outcome.reason, qtTrId("ExportCannotBeShown").arg(unshown[size_t(index)]->unshownReason()));
+    });
+    EXPECT_EQ(png.run().failed, 3);
+    EXPECT_TRUE(entriesOf(encoded.path()).isEmpty());
+}
+
+} // namespace

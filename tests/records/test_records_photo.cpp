@@ -94,15 +94,29 @@ TEST(PlainImageFile, KeepsFileSizeNameAndNoJpegData)
     EXPECT_EQ(photo->image().size(), QSize(320, 240));
 }
 
-TEST(PlainImageFile, UndecodableFileIsInvalidWithNothingSet)
+// An undecodable file is invalid, so never listed, yet keeps what an export needs to copy
+// it as it is.
+TEST(PlainImageFile, UndecodableFileIsInvalidAndKeepsWhatAnExportCopies)
 {
     TempHotSyncRoot root;
     const QString path = root.writeFile(QStringLiteral("u/Photos/broken.jpg"), QByteArray(300, 'x'));
     auto photo = CachedPhoto::fromImageFile(path, QStringLiteral("Photos"));
     EXPECT_TRUE(photo->invalid());
-    EXPECT_TRUE(photo->imageName().isNull());
-    EXPECT_TRUE(photo->category().isNull());
+    EXPECT_TRUE(photo->cannotBeShown());
+    EXPECT_FALSE(photo->unshownReason().isEmpty());
+    EXPECT_EQ(photo->imageName(), QStringLiteral("broken.jpg"));
+    EXPECT_EQ(photo->imageFilePath(), path);
+    EXPECT_EQ(photo->category(), QStringLiteral("Photos"));
+    EXPECT_EQ(photo->jpegSize(), 300u);
+    EXPECT_FALSE(photo->hasImage());
+    EXPECT_FALSE(photo->unshownStream()); // a plain file is copied from its file
     EXPECT_EQ(photo->thumbnail().size(), QSize(48, 36)); // the placeholder
+
+    // Nothing to copy: a file that is gone.
+    auto gone = CachedPhoto::fromImageFile(root.path() + QStringLiteral("/u/Photos/gone.jpg"), QStringLiteral("Photos"));
+    EXPECT_TRUE(gone->invalid());
+    EXPECT_FALSE(gone->cannotBeShown());
+    EXPECT_TRUE(gone->imageName().isNull());
 }
 
 TEST(RawBitmap, ConvertsRgb565WithoutBitReplication)
