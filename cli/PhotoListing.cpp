@@ -32,8 +32,9 @@ QString storeName(PhotoStore store)
 
 std::optional<QDateTime> capturedAt(const CachedPhoto &photo)
 {
-    // A handheld photo always has a time, even 0; a plain file only when its EXIF gave one.
-    if (photo.store() == PhotoStore::File && photo.captureTime() == 0)
+    // A handheld photo has a time, even 0, unless its store gave none; a plain file only
+    // when its EXIF gave one.
+    if (!photo.hasCaptureTime())
         return std::nullopt;
     return dateWithPalmSeconds(photo.captureTime());
 }

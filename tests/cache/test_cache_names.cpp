@@ -4,6 +4,9 @@
 
 #include "cache/PhotoCache.h"
 #include "cache/PhotoStorage.h"
+#include "export/ExifDates.h"
+#include "export/ExportFormat.h"
+#include "export/PhotoExport.h"
 #include "records/PathUtils.h"
 #include "tests/testutils/testutils.h"
 #include "tools/pdbwriter/PdbWriter.h"
@@ -185,6 +188,29 @@ TEST_F(CacheNames, ImageFilesTheCatalogueLostAreUnfiledPhotosDatedByTheirDatabas
     EXPECT_EQ(trip->captureTime(), Captured + 120);
     EXPECT_TRUE(built.categories.contains(QStringLiteral("Unfiled")));
     EXPECT_EQ(countPhotosInUserFolder(user), 4u); // the broken one is counted, as a record would be
+}
+
+// A lost image file's database that never had its creation date set gives no date, not the
+// handheld epoch: the photo is undated, and its Original export gains no EXIF dates.
+TEST_F(CacheNames, ALostImageFileWithoutACreationDateIsUndated)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    const QByteArray jpeg = makeJpeg(30, 20);
+    root.writeFile(QStringLiteral("u/Photos/Undated.PDB"), imageFile(jpeg, 0));
+    root.writeFile(QStringLiteral("u/Photos/Dated.PDB"), imageFile(jpeg, Captured));
+    const Built built = build(user);
+    const CachedPhoto *undated = built.named(QStringLiteral("Undated"));
+    const CachedPhoto *dated = built.named(QStringLiteral("Dated"));
+    ASSERT_NE(undated, nullptr);
+    ASSERT_NE(dated, nullptr);
+    EXPECT_FALSE(undated->hasCaptureTime());
+    EXPECT_EQ(undated->imageListName(), QStringLiteral("Undated"));
+    EXPECT_TRUE(dated->hasCaptureTime());
+    EXPECT_TRUE(dated->imageListName().startsWith(QStringLiteral("Dated\n")));
+    EXPECT_EQ(exportContents(ExportFormat::original(), *undated).bytes, jpeg);
+    EXPECT_TRUE(readExifDates(exportContents(ExportFormat::original(), *dated).bytes).dateTimeOriginal.size() > 0);
+    EXPECT_EQ(dateFileStem(*undated), QStringLiteral("Undated"));
 }
 
 TEST_F(CacheNames, OneBadEntryOfAMainDatabaseCostsOnlyItsPhoto)
