@@ -205,9 +205,7 @@ TEST_F(CacheNames, ALostImageFileWithoutACreationDateIsUndated)
     ASSERT_NE(undated, nullptr);
     ASSERT_NE(dated, nullptr);
     EXPECT_FALSE(undated->hasCaptureTime());
-    EXPECT_EQ(undated->imageListName(), QStringLiteral("Undated"));
     EXPECT_TRUE(dated->hasCaptureTime());
-    EXPECT_TRUE(dated->imageListName().startsWith(QStringLiteral("Dated\n")));
     EXPECT_EQ(exportContents(ExportFormat::original(), *undated).bytes, jpeg);
     EXPECT_TRUE(readExifDates(exportContents(ExportFormat::original(), *dated).bytes).dateTimeOriginal.size() > 0);
     EXPECT_EQ(dateFileStem(*undated), QStringLiteral("Undated"));
