@@ -76,6 +76,7 @@ ExportSummary writePhotos(const PhotoList &photos, const ExportFormat &format, s
     job.setNaming(options.dateNames ? ExportNaming::CaptureDates : ExportNaming::PhotoNames);
     job.setExistingFiles(options.overwrite ? ExistingFiles::Replace : ExistingFiles::Keep);
     job.setJobs(options.jobs);
+    job.setSkipDuplicates(options.duplicates);
     TerminalProgress progress(stderr);
     QObject::connect(&job, &ExportJob::progress, &job, [&](int done, int total) {
         progress.showCacheProgress(done, total, true);
@@ -119,6 +120,8 @@ QString summaryLine(const ExportSummary &summary, const QString &formatName, con
         line += QStringLiteral(", %1 could not be written").arg(number(summary.failed));
     if (summary.unreadable)
         line += QStringLiteral(", %1 could not be read and have no file").arg(number(summary.unreadable));
+    if (summary.duplicates)
+        line += QStringLiteral(", %1 skipped (the same bytes as a photo written before)").arg(number(summary.duplicates));
     return line;
 }
 

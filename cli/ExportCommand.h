@@ -22,6 +22,8 @@ struct ExportOptions {
     QString format = QStringLiteral("original");
     bool dateNames = false;   // name files by capture time instead of the photo's name
     bool overwrite = false;   // replace files that are already there
+    // Set to write a photo whose bytes equal one written before in the export only once.
+    std::shared_ptr<ExportedContents> duplicates;
     int jobs = 1;
     QString hotsyncRoot;      // nothing is ever written under it
 };

@@ -70,6 +70,9 @@ QJsonObject photoJson(const CachedPhoto &photo)
         {QStringLiteral("store"), storeName(photo.store())},
         {QStringLiteral("note"), textOrNull(photo.note())},
         {QStringLiteral("source"), displayName(photo.sourcePath())},
+        {QStringLiteral("kind"), photo.isVideo() ? QStringLiteral("video") : QStringLiteral("photo")},
+        {QStringLiteral("caption"), photo.captionPath().isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                                  : QJsonValue(displayName(photo.captionPath()))},
     };
 }
 

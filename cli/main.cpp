@@ -272,6 +272,8 @@ std::optional<cli::ExportOptions> exportOptions(const HSManager &manager, const 
     options.format = parser.value(QStringLiteral("format"));
     options.dateNames = names == QLatin1String("date");
     options.overwrite = parser.isSet(QStringLiteral("overwrite"));
+    if (parser.isSet(QStringLiteral("skip-duplicates")))
+        options.duplicates = std::make_shared<ExportedContents>();
     options.jobs = parser.isSet(QStringLiteral("jobs")) ? parser.value(QStringLiteral("jobs")).toInt() : defaultJobs();
     options.hotsyncRoot = manager.usersRoot();
     return options;
@@ -414,6 +416,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("names"), QStringLiteral("export: name files after the photo (original) or its capture time (date)."),
          QStringLiteral("original|date"), QStringLiteral("original")},
         {QStringLiteral("overwrite"), QStringLiteral("export: replace files that are already in the folder.")},
+        {QStringLiteral("skip-duplicates"),
+         QStringLiteral("export: write a photo whose bytes equal one already written in this export only once.")},
     });
     if (!parser.parse(QCoreApplication::arguments())) {
         err() << "pictarn-cli: " << parser.errorText() << "\nTry pictarn-cli --help.\n";

@@ -4,6 +4,7 @@
 
 #include "cache/OrderedParallel.h"
 #include "export/PhotoExport.h"
+#include "records/PathUtils.h"
 
 #include <QThread>
 
@@ -31,6 +32,9 @@ void ExportSummary::add(ExportOutcome::Kind kind)
     case ExportOutcome::NotStarted:
         ++notStarted;
         break;
+    case ExportOutcome::Duplicate:
+        ++duplicates;
+        break;
     }
 }
 
@@ -38,6 +42,15 @@ void ExportSummary::addUnreadable(int count)
 {
     photos += count;
     unreadable += count;
+}
+
+bool ExportedContents::claim(const QByteArray &digest)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_digests.contains(digest))
+        return false;
+    m_digests.insert(digest);
+    return true;
 }
 
 ExportSummary &ExportSummary::operator+=(const ExportSummary &other)
@@ -49,6 +62,7 @@ ExportSummary &ExportSummary::operator+=(const ExportSummary &other)
     kept += other.kept;
     failed += other.failed;
     notStarted += other.notStarted;
+    duplicates += other.duplicates;
     cancelled = cancelled || other.cancelled;
     return *this;
 }
@@ -107,7 +121,16 @@ ExportOutcome ExportJob::exportOne(int index, const QString &name) const
     try {
         // The decoded image and the bytes go before the next photo.
         const ExportContents contents = exportContents(m_format, photo);
+        if (m_duplicates && contents.ok()) {
+            const std::optional<QByteArray> digest = contentsDigest(contents);
+            if (digest && !m_duplicates->claim(*digest)) {
+                outcome.kind = ExportOutcome::Duplicate;
+                return outcome;
+            }
+        }
         outcome.reason = writeExportContents(*m_folder, name, contents, photo);
+        if (outcome.reason.isEmpty())
+            outcome.reason = writeCaption(photo, name);
         if (!outcome.reason.isEmpty()) {
             outcome.kind = ExportOutcome::Failed;
         } else if (contents.asStored) {
@@ -123,6 +146,24 @@ ExportOutcome ExportJob::exportOne(int index, const QString &name) const
     return outcome;
 }
 
+// A photo's voice caption beside its Original file, under the file's stem and the
+// caption's own extension.
+QString ExportJob::writeCaption(const CachedPhoto &photo, const QString &photoFileName) const
+{
+    if (!m_format.isOriginal() || photo.captionPath().isEmpty())
+        return {};
+    const qsizetype dot = photoFileName.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? photoFileName.left(dot) : photoFileName;
+    const QString name = stem + QLatin1Char('.') + fileExtension(photo.captionPath()).toLower();
+    const EntryKind kind = m_folder->entryKind(name);
+    if (kind == EntryKind::File && m_existing == ExistingFiles::Keep)
+        return {};
+    const QString failure = kind == EntryKind::Folder ? qtTrId("ExportFolderInTheWay")
+                                                      : m_folder->copyFile(name, photo.captionPath(), exportModificationTime(photo));
+    //: Why a photo's export is incomplete: its voice caption was not written; %1 says why
+    return failure.isEmpty() ? QString() : qtTrId("ExportCaptionFailed").arg(failure);
+}
+
 ExportSummary ExportJob::run()
 {
     const QStringList names = fileNames();
@@ -134,7 +175,7 @@ ExportSummary ExportJob::run()
         emit photoExported(i, outcome);
         emit progress(i + 1, total);
     };
-    runOrdered(total, m_jobs, work, commit);
+    runOrdered(total, m_duplicates ? 1 : m_jobs, work, commit);
     summary.cancelled = isCancelled() && summary.notStarted > 0;
     emit finished(summary);
     return summary;

@@ -8,11 +8,13 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QThread;
 
@@ -38,6 +40,7 @@ struct ExportOutcome {
         WrittenAsStored, // its bytes are in the folder as stored; they cannot be shown
         Kept,            // a file of its name was there already and stays
         Failed,          // it has no file: `reason` says why
+        Duplicate,       // its bytes equal those of a photo written before in the export
     };
     Kind kind = NotStarted;
     QString fileName; // within the folder
@@ -54,10 +57,24 @@ struct ExportSummary {
     int failed = 0;
     int notStarted = 0;
     int unreadable = 0; // photos that could not be read at all: nothing to write
+    int duplicates = 0;
     bool cancelled = false;
     void add(ExportOutcome::Kind kind);
     void addUnreadable(int count);
     ExportSummary &operator+=(const ExportSummary &other);
+};
+
+// The contents written so far by one export, which may span several jobs (one per user):
+// a photo whose bytes equal one of them is written once. Safe from several threads.
+class ExportedContents
+{
+public:
+    // True when these contents were not written before; they count as written from now on.
+    bool claim(const QByteArray &digest);
+
+private:
+    std::mutex m_mutex;
+    QSet<QByteArray> m_digests;
 };
 
 // One export: every photo written into the opened folder in one format, on worker threads
@@ -83,6 +100,9 @@ public:
     void setExistingFiles(ExistingFiles existing) { m_existing = existing; }
     // How many photos are written at once.
     void setJobs(int jobs);
+    // Writes a photo whose bytes equal those of one written before in the export only once;
+    // the photos are then written one after another, so the first in order is the one kept.
+    void setSkipDuplicates(std::shared_ptr<ExportedContents> written) { m_duplicates = std::move(written); }
 
     const ExportFolder &folder() const { return *m_folder; }
     const ExportFormat &format() const { return m_format; }
@@ -108,6 +128,7 @@ signals:
 
 private:
     ExportOutcome exportOne(int index, const QString &name) const;
+    QString writeCaption(const CachedPhoto &photo, const QString &photoFileName) const;
 
     std::shared_ptr<const ExportFolder> m_folder;
     ExportFormat m_format;
@@ -116,6 +137,7 @@ private:
     ExistingFiles m_existing = ExistingFiles::Replace;
     QStringList m_givenNames;
     int m_jobs;
+    std::shared_ptr<ExportedContents> m_duplicates;
     std::atomic<bool> m_cancelled{false};
     QThread *m_thread = nullptr;
 };

@@ -10,7 +10,9 @@
 #include "records/JpegStructure.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
+#include "records/PhotoDecoder.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSet>
 
@@ -161,6 +163,9 @@ ExportContents exportContents(const ExportFormat &format, const CachedPhoto &pho
     if (isHandheldPhoto(photo) && !photo.hasImage())
         //: Why a photo was not exported: it has no picture to write
         return failed(qtTrId("ExportNoImage"));
+    if (photo.isVideo() && !format.isOriginal())
+        //: Why a video clip was not exported in a format that re-encodes pictures
+        return failed(qtTrId("ExportVideoOriginalOnly"));
     if (!format.isOriginal())
         return encoded(format, photo, note);
     if (!isHandheldPhoto(photo)) {
@@ -174,6 +179,19 @@ ExportContents exportContents(const ExportFormat &format, const CachedPhoto &pho
         return contents;
     }
     return encoded(pngFormat(), photo, note);
+}
+
+std::optional<QByteArray> contentsDigest(const ExportContents &contents)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (contents.copyOf.isEmpty()) {
+        hash.addData(contents.bytes);
+        return hash.result();
+    }
+    const std::unique_ptr<QFile> file = openRegularFile(contents.copyOf);
+    if (!file || !hash.addData(file.get()))
+        return std::nullopt;
+    return hash.result();
 }
 
 QString writeExportContents(const ExportFolder &folder, const QString &name, const ExportContents &contents,

@@ -51,6 +51,10 @@ struct ExportContents {
 // A handheld photo's note goes into a JPEG file's EXIF segment as its description.
 ExportContents exportContents(const ExportFormat &format, const CachedPhoto &photo);
 
+// A digest of the bytes the contents stand for (a copied file's as read); nothing when the
+// file to copy cannot be read.
+std::optional<QByteArray> contentsDigest(const ExportContents &contents);
+
 // Writes one photo's file as `name` in the folder, replacing what is there, and dates it.
 // An empty text, or why it failed.
 QString writeExportContents(const ExportFolder &folder, const QString &name, const ExportContents &contents,

@@ -76,7 +76,7 @@ void CachedPhoto::attachCaption(const QString &path, std::optional<qint64> durat
 
 void CachedPhoto::setCaptureTimeIfUndated(quint32 palmSeconds)
 {
-    if (m_captureTime != 0 || palmSeconds == 0)
+    if (m_hasCaptureTime || palmSeconds == 0)
         return;
     m_captureTime = qint32(palmSeconds);
     m_hasCaptureTime = true;

@@ -232,6 +232,14 @@
         <source>The photo as it was stored: JPEG photos keep their own bytes with the capture date and the note added, image files are copied unchanged, small bitmaps become PNG</source>
         <translation>Das Foto, wie es gespeichert war: JPEG-Fotos behalten ihre eigenen Bytes und bekommen Aufnahmedatum und Notiz dazu, Bilddateien werden unverändert kopiert, kleine Bitmaps werden zu PNG</translation>
     </message>
+    <message id="ExportVideoOriginalOnly">
+        <source>videos export as Original only</source>
+        <translation>Videos werden nur im Original exportiert</translation>
+    </message>
+    <message id="ExportCaptionFailed">
+        <source>the voice caption was not written: %1</source>
+        <translation>die Sprachnotiz wurde nicht geschrieben: %1</translation>
+    </message>
     <message id="ExportNoImage">
         <source>the photo has no image</source>
         <translation>das Foto hat kein Bild</translation>

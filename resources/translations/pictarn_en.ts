@@ -232,6 +232,14 @@
         <source>The photo as it was stored: JPEG photos keep their own bytes with the capture date and the note added, image files are copied unchanged, small bitmaps become PNG</source>
         <translation>The photo as it was stored: JPEG photos keep their own bytes with the capture date and the note added, image files are copied unchanged, small bitmaps become PNG</translation>
     </message>
+    <message id="ExportVideoOriginalOnly">
+        <source>videos export as Original only</source>
+        <translation>videos export as Original only</translation>
+    </message>
+    <message id="ExportCaptionFailed">
+        <source>the voice caption was not written: %1</source>
+        <translation>the voice caption was not written: %1</translation>
+    </message>
     <message id="ExportNoImage">
         <source>the photo has no image</source>
         <translation>the photo has no image</translation>
