@@ -145,7 +145,9 @@ TEST_F(CliListing, PhotosJsonCarriesNotesSourcesAndCameraDates)
     for (const QJsonValue &value : jsonArray(json))
         byName.insert(value.toObject()[QStringLiteral("name")].toString(), value.toObject());
     const QJsonObject noted = byName.value(QStringLiteral("Photo_002"));
-    EXPECT_EQ(noted.size(), 9);
+    EXPECT_EQ(noted.size(), 11);
+    EXPECT_EQ(noted[QStringLiteral("kind")].toString(), QStringLiteral("photo"));
+    EXPECT_TRUE(noted[QStringLiteral("caption")].isNull());
     EXPECT_EQ(noted[QStringLiteral("note")].toString(), QStringLiteral("Snow on the pass,\nfirst day of the trip"));
     EXPECT_EQ(noted[QStringLiteral("captured")].toString(), QStringLiteral("2005-03-06T11:05:00"));
     EXPECT_EQ(noted[QStringLiteral("source")].toString(), sample->path() + QStringLiteral("/Bob Zire/Photos/Photo_002.PDB"));
