@@ -6,6 +6,7 @@
 #include "browser/NoteLine.h"
 #include "browser/PhotoImageView.h"
 #include "browser/PhotoListModel.h"
+#include "browser/MediaActions.h"
 #include "browser/PhotoSelection.h"
 #include "browser/PhotosTableView.h"
 #include "browser/RecentFolders.h"
@@ -258,6 +259,8 @@ void BrowserWindow::buildMenus()
     m_servicesMenu = edit->addMenu(qtTrId("ServicesMenu"));
     m_openInImageViewerAction = m_servicesMenu->addAction(qtTrId("ServiceOpenInImageViewer"), m_transfer,
                                                           &TransferController::openSelectionInImageViewer);
+    m_media = new MediaActions(*m_selection, edit, this);
+    connect(m_media, &MediaActions::noPlayer, this, &BrowserWindow::showNoImageViewerAlert);
     connect(edit, &QMenu::aboutToShow, this, &BrowserWindow::updateActions);
     connect(m_servicesMenu, &QMenu::aboutToShow, this, &BrowserWindow::updateActions);
 
@@ -296,6 +299,10 @@ void BrowserWindow::updateActions()
     m_printAction->setEnabled(!imageView()->image().isNull());
     m_copyAction->setEnabled(m_selection->currentRow() != -1);
     m_openInImageViewerAction->setEnabled(m_transfer->validRequestorForSendType(TIFFMimeType, QString()) != nullptr);
+    //: Open in Image Viewer for a clip: hands it to the desktop's video player
+    const CachedPhotoPtr current = m_selection->currentPhoto();
+    m_openInImageViewerAction->setText(qtTrId(current && current->isVideo() ? "PlayVideo" : "ServiceOpenInImageViewer"));
+    m_media->update();
 }
 
 QComboBox *BrowserWindow::usersList() const { return m_ui->usersList; }
@@ -598,6 +605,8 @@ void BrowserWindow::updateInfoLabel()
     if (const std::optional<QString> folder = userFolder())
         backup = backupText(*folder);
     QString text = infoLabelText(int(shown.size()), selected, size, backup);
+    if (const CachedPhotoPtr current = m_selection->currentPhoto(); current && selected == 1)
+        text = withMediaInfo(text, *current);
     const LoadSummary &load = m_session->lastLoad();
     if (load.stopped)
         //: The info line after Cancel stopped a load: %1 photos loaded of %2
@@ -610,7 +619,7 @@ void BrowserWindow::updatePreview()
 {
     PhotoImageView *preview = m_ui->photoPreview;
     const CachedPhotoPtr photo = m_selection->currentPhoto();
-    preview->setImage(photo ? photo->image() : QImage());
+    preview->setImage(photo ? (photo->isVideo() ? videoPreview(*photo) : photo->image()) : QImage());
     preview->setPhoto(photo);
     showPhotoNote(m_ui->photoNoteLabel, preview, photo.get());
     updateActions();

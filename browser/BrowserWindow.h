@@ -29,6 +29,7 @@ class BrowserWindow;
 
 namespace pictarn {
 
+class MediaActions;
 class PhotoImageView;
 class PhotoListModel;
 class PhotoSelection;
@@ -102,6 +103,7 @@ public:
     QAction *copyAction() const { return m_copyAction; }
     QMenu *servicesMenu() const { return m_servicesMenu; }
     QAction *openInImageViewerAction() const { return m_openInImageViewerAction; }
+    MediaActions *mediaActions() const { return m_media; }
 
     // What the photo table asks of the window.
     QMenu *contextualMenuForTableColumn(PhotosTableView *table, int column, int row, QContextMenuEvent *event) override;
@@ -152,6 +154,7 @@ private:
     QAction *m_copyAction = nullptr;
     QMenu *m_servicesMenu = nullptr;
     QAction *m_openInImageViewerAction = nullptr;
+    MediaActions *m_media = nullptr;
     QWidget *m_loadStatus = nullptr;
     QLabel *m_loadLabel = nullptr;
     QProgressBar *m_loadProgress = nullptr;

@@ -13,6 +13,7 @@
 #include "export/PhotoExport.h"
 #include "records/PathUtils.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -59,6 +60,10 @@ void SaveController::buildFileFormatView()
     label->setBuddy(m_fileFormatPop);
     layout->addWidget(label);
     layout->addWidget(m_fileFormatPop);
+    //: In the folder panel: copies of one handheld hold the same photos; each is written once
+    m_skipDuplicates = new QCheckBox(qtTrId("SkipDuplicates"), m_fileFormatView.get());
+    m_skipDuplicates->setObjectName(QStringLiteral("skipDuplicates"));
+    layout->addWidget(m_skipDuplicates);
     layout->addStretch(1);
     connect(m_fileFormatPop, &QComboBox::activated, this, &SaveController::formatChosen);
 }
@@ -109,6 +114,7 @@ void SaveController::showSavePanel(const CachedPhotoPtr &photo)
     m_currentSavePanel = panel;
     //: Title of the panel that saves one photo
     panel->setWindowTitle(qtTrId("SavePanelTitle"));
+    m_skipDuplicates->hide();
     panel->setAccessoryView(m_fileFormatView.get(), nullptr);
     // The proposed name never names another folder.
     const ExportFileName name = exportFileName(*chosenFormat(), *photo);
@@ -127,6 +133,7 @@ void SaveController::showChooseFolderPanel()
     m_currentSavePanel = panel;
     //: Title of the panel that chooses the folder for several photos
     panel->setWindowTitle(qtTrId("ChooseFolderTitle"));
+    m_skipDuplicates->show();
     panel->setAccessoryView(m_fileFormatView.get(), nullptr);
     connect(panel, &QDialog::finished, this, [this, panel](int result) {
         folderChosen(panel, result);
@@ -241,6 +248,8 @@ void SaveController::startExport(std::shared_ptr<const ExportFolder> folder, con
     m_job->setExistingFiles(ExistingFiles::Replace); // the user has agreed to replace them
     if (!names.isEmpty())
         m_job->setFileNames(names);
+    if (withProgress && m_skipDuplicates->isChecked())
+        m_job->setSkipDuplicates(std::make_shared<ExportedContents>());
     m_failures.clear();
     m_asStored.clear();
     connect(m_job, &ExportJob::photoExported, this, [this](int index, const ExportOutcome &outcome) {
@@ -275,6 +284,8 @@ void SaveController::exportEnded(const ExportSummary &summary, bool withProgress
         showExportFailures(m_failures, m_asStored);
     if (summary.cancelled)
         showExportStoppedAlert(summary.written + summary.asStored + summary.kept, summary.photos);
+    else if (summary.duplicates)
+        showDuplicatesSkippedAlert(summary.duplicates);
     m_failures.clear();
     m_asStored.clear();
     emit exportFinished(summary);
@@ -289,6 +300,18 @@ void SaveController::showExportStoppedAlert(int written, int total)
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     m_exportStoppedAlert = alert;
+    alert->open();
+}
+
+void SaveController::showDuplicatesSkippedAlert(int skipped)
+{
+    //: A folder export wrote each photo once: %n photos were left out as copies of one written before
+    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("DuplicatesSkippedTitle"),
+                                  qtTrId("DuplicatesSkippedText", skipped), QMessageBox::Ok, m_window);
+    alert->setObjectName(QStringLiteral("duplicatesSkippedAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_duplicatesSkippedAlert = alert;
     alert->open();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QWidget;
 
@@ -50,6 +51,10 @@ public:
 
     QWidget *fileFormatView() const { return m_fileFormatView.get(); }
     QComboBox *fileFormatPop() const { return m_fileFormatPop; }
+    // In the folder panel: write photos whose bytes equal one written before only once.
+    QCheckBox *skipDuplicatesBox() const { return m_skipDuplicates; }
+    // The report of how many photos a folder export skipped as duplicates, while it is shown.
+    QMessageBox *duplicatesSkippedAlert() const { return m_duplicatesSkippedAlert; }
     // The panel on screen, or the last one while it is going.
     SavePanel *currentSavePanel() const { return m_currentSavePanel; }
     QMessageBox *replaceFilesAlert() const { return m_replaceFilesAlert; }
@@ -89,6 +94,7 @@ private:
     void folderChosen(SavePanel *panel, int result);
     void showReplaceFilesAlert(const QString &folder);
     void showExportStoppedAlert(int written, int total);
+    void showDuplicatesSkippedAlert(int skipped);
     bool isInsideHotSyncFolder(const QString &path) const;
     bool isInsideHotSyncFolder(const ExportFolder &folder) const;
     bool refuseHotSyncFolder(const QString &path);
@@ -103,9 +109,11 @@ private:
     std::function<std::optional<QString>()> m_userFolder;
     std::unique_ptr<QWidget> m_fileFormatView; // lent to the panel on screen
     QComboBox *m_fileFormatPop = nullptr;
+    QCheckBox *m_skipDuplicates = nullptr;
     QPointer<SavePanel> m_currentSavePanel;
     QPointer<QMessageBox> m_replaceFilesAlert;
     QPointer<QMessageBox> m_exportStoppedAlert;
+    QPointer<QMessageBox> m_duplicatesSkippedAlert;
     QPointer<QMessageBox> m_exportFailuresAlert;
 };
 

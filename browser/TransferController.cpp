@@ -2,6 +2,8 @@
 
 #include "browser/TransferController.h"
 
+#include "browser/MediaActions.h"
+
 #include "browser/AppController.h"
 #include "browser/PhotoSelection.h"
 #include "export/ExportFiles.h"
@@ -74,6 +76,13 @@ bool TransferController::openSelectionInImageViewer()
 {
     if (!validRequestorForSendType(TIFFMimeType, QString()))
         return false;
+    // A clip goes to the desktop's player as it is.
+    if (const CachedPhotoPtr clip = m_selection.currentPhoto(); clip && clip->isVideo()) {
+        if (MediaActions::play(clip->imageFilePath()))
+            return true;
+        emit noImageViewer();
+        return false;
+    }
     QMimeData pasteboard;
     if (!writeSelectionToPasteboard(&pasteboard, AppController::servicesSendTypes()))
         return false;

@@ -4,7 +4,9 @@
 
 #include "cache/PhotoStorage.h"
 #include "presentation/DateText.h"
+#include "records/CachedPhoto.h"
 #include "records/PathUtils.h"
+#include "records/VideoFiles.h"
 
 #include <sys/stat.h>
 
@@ -80,6 +82,22 @@ QString infoLabelText(int count, int selected, const QString &size, const QStrin
         //: %1 photos, %2 their size, %3 the last backup text
         text = qtTrId("PhotosCount").arg(QString::number(count), size, backup);
     return text.trimmed();
+}
+
+QString withMediaInfo(const QString &infoText, const CachedPhoto &photo)
+{
+    QString media;
+    if (photo.isVideo()) {
+        const std::optional<qint64> length = photo.durationMilliseconds();
+        //: The info line of a selected clip, with its length (%1, "0:12") when known
+        media = length ? qtTrId("VideoInfo").arg(durationText(*length)) : qtTrId("VideoInfoNoLength");
+    } else if (!photo.captionPath().isEmpty()) {
+        const std::optional<qint64> length = photo.captionDurationMilliseconds();
+        //: The info line of a selected photo with a voice caption, with its length (%1, "0:03") when known
+        media = length ? qtTrId("VoiceCaptionInfo").arg(durationText(*length)) : qtTrId("VoiceCaptionInfoNoLength");
+    }
+    //: The info line followed by what the selected item is besides a photo: %1 the line, %2 that
+    return media.isEmpty() ? infoText : qtTrId("InfoWithMedia").arg(infoText, media);
 }
 
 } // namespace pictarn

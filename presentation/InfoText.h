@@ -27,4 +27,11 @@ QString backupText(const QString &userFolder);
 // The info line for a list of `count` photos of which `selected` are selected.
 QString infoLabelText(int count, int selected, const QString &sizeText, const QString &backupText);
 
+class CachedPhoto;
+
+// The info line of one selected item, with what it is besides a photo: "Video, 0:12" for a
+// clip, "voice caption, 0:03" for a photo with a caption (without the length when its file
+// does not give it).
+QString withMediaInfo(const QString &infoText, const CachedPhoto &photo);
+
 } // namespace pictarn

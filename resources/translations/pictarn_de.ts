@@ -240,6 +240,49 @@
         <source>the voice caption was not written: %1</source>
         <translation>die Sprachnotiz wurde nicht geschrieben: %1</translation>
     </message>
+    <message id="SkipDuplicates">
+        <source>Write each photo once</source>
+        <translation>Jedes Foto nur einmal schreiben</translation>
+    </message>
+    <message id="DuplicatesSkippedTitle">
+        <source>Some photos were written once</source>
+        <translation>Einige Fotos wurden nur einmal geschrieben</translation>
+    </message>
+    <message id="PlayVideo">
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message id="PlayVoiceCaption">
+        <source>Play Voice Caption</source>
+        <translation>Sprachnotiz abspielen</translation>
+    </message>
+    <message id="VideoInfo">
+        <source>Video, %1</source>
+        <translation>Video, %1</translation>
+    </message>
+    <message id="VideoInfoNoLength">
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message id="VoiceCaptionInfo">
+        <source>voice caption, %1</source>
+        <translation>Sprachnotiz, %1</translation>
+    </message>
+    <message id="VoiceCaptionInfoNoLength">
+        <source>voice caption</source>
+        <translation>Sprachnotiz</translation>
+    </message>
+    <message id="InfoWithMedia">
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message id="DuplicatesSkippedText" numerus="yes">
+        <source>%n photos were copies of ones written before and were left out.</source>
+        <translation>
+            <numerusform>%n Foto war eine Kopie eines schon geschriebenen und wurde ausgelassen.</numerusform>
+            <numerusform>%n Fotos waren Kopien schon geschriebener und wurden ausgelassen.</numerusform>
+        </translation>
+    </message>
     <message id="ExportNoImage">
         <source>the photo has no image</source>
         <translation>das Foto hat kein Bild</translation>

@@ -240,6 +240,49 @@
         <source>the voice caption was not written: %1</source>
         <translation>the voice caption was not written: %1</translation>
     </message>
+    <message id="SkipDuplicates">
+        <source>Write each photo once</source>
+        <translation>Write each photo once</translation>
+    </message>
+    <message id="DuplicatesSkippedTitle">
+        <source>Some photos were written once</source>
+        <translation>Some photos were written once</translation>
+    </message>
+    <message id="PlayVideo">
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message id="PlayVoiceCaption">
+        <source>Play Voice Caption</source>
+        <translation>Play Voice Caption</translation>
+    </message>
+    <message id="VideoInfo">
+        <source>Video, %1</source>
+        <translation>Video, %1</translation>
+    </message>
+    <message id="VideoInfoNoLength">
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message id="VoiceCaptionInfo">
+        <source>voice caption, %1</source>
+        <translation>voice caption, %1</translation>
+    </message>
+    <message id="VoiceCaptionInfoNoLength">
+        <source>voice caption</source>
+        <translation>voice caption</translation>
+    </message>
+    <message id="InfoWithMedia">
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message id="DuplicatesSkippedText" numerus="yes">
+        <source>%n photos were copies of ones written before and were left out.</source>
+        <translation>
+            <numerusform>%n photo was a copy of one written before and was left out.</numerusform>
+            <numerusform>%n photos were copies of ones written before and were left out.</numerusform>
+        </translation>
+    </message>
     <message id="ExportNoImage">
         <source>the photo has no image</source>
         <translation>the photo has no image</translation>

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QMainWindow>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -608,6 +609,38 @@ TEST_F(Saving, NothingIsWrittenIntoTheHotSyncFolders)
     ASSERT_TRUE(confirmPanel(userFolder + QStringLiteral("/saved")));
     settle();
     EXPECT_EQ(entriesOf(userFolder), before);
+}
+
+} // namespace
+
+namespace {
+
+// Copies of one photo in a folder export: with the panel's box checked each is written once,
+// and an alert says how many were left out; the save panel of one photo has no such box.
+TEST_F(Saving, AFolderExportCanWriteEachPhotoOnce)
+{
+    addFileUser(QStringLiteral("Ben"), {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")});
+    controller.window()->show();
+    controller.windowDidLoad();
+    ASSERT_TRUE(waitForLoads());
+    selectRows(controller, {0});
+    controller.saveController()->exportSelection();
+    EXPECT_TRUE(controller.saveController()->skipDuplicatesBox()->isHidden());
+    controller.saveController()->currentSavePanel()->reject();
+    settle();
+
+    selectRows(controller, {0, 1, 2});
+    controller.saveController()->exportSelection();
+    QCheckBox *box = controller.saveController()->skipDuplicatesBox();
+    ASSERT_FALSE(box->isHidden());
+    box->setChecked(true);
+    ASSERT_TRUE(confirmPanel(out.path()));
+    settle();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(controller.last.duplicates, 2);
+    QMessageBox *report = controller.saveController()->duplicatesSkippedAlert();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->text().contains(QStringLiteral("2 photos"))) << report->text().toStdString();
 }
 
 } // namespace
