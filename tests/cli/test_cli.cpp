@@ -68,9 +68,10 @@ TEST_F(Cli, UsersListIdNameAndCount)
 {
     const CliRun run = runCli(rooted({QStringLiteral("users")}));
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    ASSERT_EQ(run.lines.size(), 3);
-    const QStringList expected = {QStringLiteral("Alice Treo\t16"), QStringLiteral("Bob Zire\t14"), QStringLiteral("Carol Palm\t0")};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(run.lines.size(), 4);
+    const QStringList expected = {QStringLiteral("Alice Treo\t16"), QStringLiteral("Bob Zire\t14"), QStringLiteral("Carol Palm\t0"),
+                                  QStringLiteral("Dana Card\t5")};
+    for (int i = 0; i < 4; ++i) {
         const QStringList fields = run.lines[i].split(QLatin1Char('\t'));
         ASSERT_EQ(fields.size(), 3);
         EXPECT_GT(fields[0].toUInt(), 0u);
@@ -258,7 +259,8 @@ TEST_F(Cli, ExportOfAllUsersGivesEachUserAFolder)
             + QStringLiteral("/Alice Treo; 1 written as stored, they cannot be shown"),
         QStringLiteral("Bob Zire: exported 14 of 14 photos as Original to ") + target.path() + QStringLiteral("/Bob Zire"),
         QStringLiteral("Carol Palm: exported 0 of 0 photos as Original to ") + target.path() + QStringLiteral("/Carol Palm"),
-        QStringLiteral("all users: exported 29 of 30 photos as Original to ") + target.path()
+        QStringLiteral("Dana Card: exported 5 of 5 photos as Original to ") + target.path() + QStringLiteral("/Dana Card"),
+        QStringLiteral("all users: exported 34 of 35 photos as Original to ") + target.path()
             + QStringLiteral("; 1 written as stored, they cannot be shown")}));
     EXPECT_EQ(QDir(target.path() + QStringLiteral("/Alice Treo")).entryList(QDir::Files).size(), 16);
     EXPECT_EQ(QDir(target.path() + QStringLiteral("/Bob Zire")).entryList(QDir::Files).size(), 14);

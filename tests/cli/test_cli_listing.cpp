@@ -119,8 +119,8 @@ TEST_F(CliListing, UsersJsonAgreesWithTheLines)
     ASSERT_EQ(json.exitCode, 0);
     const QJsonArray users = jsonArray(json);
     const QStringList lines = table.lines();
-    ASSERT_EQ(users.size(), 3);
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(users.size(), 4);
+    ASSERT_EQ(lines.size(), 4);
     for (qsizetype i = 0; i < users.size(); ++i) {
         const QJsonObject user = users[i].toObject();
         EXPECT_EQ(user.size(), 3);
@@ -133,7 +133,8 @@ TEST_F(CliListing, UsersJsonAgreesWithTheLines)
 
 TEST_F(CliListing, PhotosJsonAgreesWithTheLines)
 {
-    for (const QString &user : {QStringLiteral("Alice Treo"), QStringLiteral("Bob Zire"), QStringLiteral("Carol Palm")})
+    for (const QString &user : {QStringLiteral("Alice Treo"), QStringLiteral("Bob Zire"), QStringLiteral("Carol Palm"),
+                                QStringLiteral("Dana Card")})
         expectSameListing(sample->path(), user);
 }
 

@@ -96,7 +96,7 @@ foreach(line IN LISTS lines)
   endif()
   list(APPEND names "${CMAKE_MATCH_1}")
 endforeach()
-if(NOT names STREQUAL "Alice Treo;Bob Zire;Carol Palm")
+if(NOT names STREQUAL "Alice Treo;Bob Zire;Carol Palm;Dana Card")
   message(FATAL_ERROR "pictarn-cli users listed \"${names}\":\n${run_out}")
 endif()
 

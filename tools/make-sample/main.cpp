@@ -5,6 +5,7 @@
 #include "export/ExifDates.h"
 #include "records/PalmText.h"
 #include "tools/pdbwriter/PdbWriter.h"
+#include "tools/sampledata/CardData.h"
 #include "tools/sampledata/SampleData.h"
 
 #include <QCoreApplication>
@@ -128,13 +129,17 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
         std::fprintf(stderr, "usage: pictarn-make-sample FOLDER\n"
-                             "Writes a sample HotSync users root (three users) into FOLDER.\n");
+                             "Writes a sample HotSync users root (three users and a memory card copy) into FOLDER.\n");
         return 2;
     }
     const QString root = args[1];
     bool ok = writeEmptyUser(root + QStringLiteral("/Carol Palm"));
     ok = writeZireUser(root + QStringLiteral("/Bob Zire")) && ok;
     ok = writeTreoUser(root + QStringLiteral("/Alice Treo")) && ok;
+    // A copy of a Treo's memory card beside the user folders: two albums, album databases,
+    // a clip and voice captions.
+    ok = writeSampleMemoryCard(root + QStringLiteral("/Dana Card")) && ok;
+    setLastSync(root + QStringLiteral("/Dana Card"), QDateTime(QDate(2007, 6, 2), QTime(9, 30)));
     setLastSync(root + QStringLiteral("/Carol Palm"), QDateTime(QDate(2006, 11, 3), QTime(19, 40)));
     setLastSync(root + QStringLiteral("/Bob Zire"), QDateTime(QDate(2007, 12, 1), QTime(8, 15)));
     setLastSync(root + QStringLiteral("/Alice Treo"), QDateTime(QDate(2008, 8, 2), QTime(21, 14)));
