@@ -30,7 +30,7 @@ QString infoLabelText(int count, int selected, const QString &sizeText, const QS
 class CachedPhoto;
 
 // The info line of one selected item, with what it is besides a photo: "Video, 0:12" for a
-// clip, "voice caption, 0:03" for a photo with a caption (without the length when its file
+// clip, "Voice caption, 0:03" for a photo with a caption (without the length when its file
 // does not give it).
 QString withMediaInfo(const QString &infoText, const CachedPhoto &photo);
 

@@ -265,16 +265,16 @@
         <translation>Video</translation>
     </message>
     <message id="VoiceCaptionInfo">
-        <source>voice caption, %1</source>
+        <source>Voice caption, %1</source>
         <translation>Sprachnotiz, %1</translation>
     </message>
     <message id="VoiceCaptionInfoNoLength">
-        <source>voice caption</source>
+        <source>Voice caption</source>
         <translation>Sprachnotiz</translation>
     </message>
     <message id="InfoWithMedia">
-        <source>%1 — %2</source>
-        <translation>%1 — %2</translation>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
     </message>
     <message id="DuplicatesSkippedText" numerus="yes">
         <source>%n photos were copies of ones written before and were left out.</source>

@@ -51,13 +51,13 @@ TEST_F(Media, ClipsPlayAndCaptionsAreHeard)
     QAction *playCaption = window.mediaActions()->playVoiceCaptionAction();
 
     select(window, QStringLiteral("Video_060107_001.3gp"));
-    EXPECT_TRUE(window.numPhotosLabel()->text().endsWith(QStringLiteral("Video, 0:12"))) << window.numPhotosLabel()->text().toStdString();
+    EXPECT_TRUE(window.numPhotosLabel()->text().endsWith(QStringLiteral(". Video, 0:12"))) << window.numPhotosLabel()->text().toStdString();
     EXPECT_EQ(window.openInImageViewerAction()->text(), QStringLiteral("Play"));
     EXPECT_FALSE(playCaption->isEnabled());
     EXPECT_EQ(window.imageView()->image().size(), QSize(320, 240));
 
     select(window, QStringLiteral("Photo_071505_001.jpg"));
-    EXPECT_TRUE(window.numPhotosLabel()->text().endsWith(QStringLiteral("voice caption, 0:03")))
+    EXPECT_TRUE(window.numPhotosLabel()->text().endsWith(QStringLiteral(". Voice caption, 0:03")))
         << window.numPhotosLabel()->text().toStdString();
     EXPECT_NE(window.openInImageViewerAction()->text(), QStringLiteral("Play"));
     EXPECT_TRUE(playCaption->isEnabled());
@@ -74,7 +74,7 @@ TEST_F(Media, ClipsPlayAndCaptionsAreHeard)
 
     select(window, QStringLiteral("picture001.jpg"));
     EXPECT_FALSE(playCaption->isEnabled());
-    EXPECT_FALSE(window.numPhotosLabel()->text().contains(QStringLiteral("—")));
+    EXPECT_FALSE(window.numPhotosLabel()->text().contains(QStringLiteral("caption")));
 }
 
 } // namespace
