@@ -36,10 +36,12 @@ void sortPhotos(PhotoList &photos, SortKey key, Qt::SortOrder direction)
     entries.reserve(photos.size());
     for (CachedPhotoPtr &photo : photos) {
         const CachedPhoto &p = *photo;
-        if (byName)
+        if (byName) {
             entries.push_back({false, qint64(p.nameRank()), 0, 0, &photo});
-        else
-            entries.push_back({p.captureTime() == 0, qint64(p.signedCaptureTime()), p.nameRank(), int(p.store()), &photo});
+        } else {
+            const qint64 key = p.dateOrderKey();
+            entries.push_back({key == 0, key, p.nameRank(), int(p.store()), &photo});
+        }
     }
     const bool ascending = direction == Qt::AscendingOrder;
     // By date, photos taken at the same second go by name, then by store, so that the

@@ -34,9 +34,7 @@ std::optional<QDateTime> capturedAt(const CachedPhoto &photo)
 {
     // A handheld photo has a time, even 0, unless its store gave none; a plain file only
     // when its EXIF gave one.
-    if (!photo.hasCaptureTime())
-        return std::nullopt;
-    return dateWithPalmSeconds(photo.captureTime());
+    return photo.clockReading();
 }
 
 QString captureText(const CachedPhoto &photo)

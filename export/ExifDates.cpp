@@ -2,16 +2,12 @@
 
 #include "export/ExifDates.h"
 
+#include "records/ExifMetadata.h"
+#include "records/Exiv2Support.h"
 #include "records/JpegStructure.h"
 
-#include <libexif/exif-data.h>
-#include <libexif/exif-entry.h>
-#include <libexif/exif-utils.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <functional>
 #include <optional>
 
 namespace pictarn {
@@ -21,107 +17,130 @@ namespace {
 const QByteArray ExifHeader("Exif\0\0", 6);
 constexpr qsizetype MaximumSegmentPayload = 0xFFFF - 2;
 
-struct ExifDataUnref {
-    void operator()(ExifData *data) const { exif_data_unref(data); }
-};
-using ExifDataPtr = std::unique_ptr<ExifData, ExifDataUnref>;
-
 bool isExifSegment(const QByteArray &jpeg, const JpegSegment &segment)
 {
     return segment.marker == JpegApp1 && segment.length >= 4 + ExifHeader.size()
         && QByteArrayView(jpeg).sliced(segment.start + 4, ExifHeader.size()) == ExifHeader;
 }
 
-bool holdsAnything(const ExifData *data)
+// The TIFF structure inside an EXIF segment.
+QByteArrayView blockOf(const QByteArray &jpeg, const JpegSegment &segment)
 {
-    if (data->data && data->size > 0)
-        return true; // a thumbnail
-    for (int ifd = 0; ifd < EXIF_IFD_COUNT; ++ifd)
-        if (data->ifd[ifd] && data->ifd[ifd]->count > 0)
-            return true;
-    return false;
+    return QByteArrayView(jpeg).sliced(segment.start + 4 + ExifHeader.size(), segment.length - 4 - ExifHeader.size());
 }
 
-// The EXIF segment's tags as libexif reads them, kept as they are (unknown tags and maker
-// notes included); nothing when it gives no tag at all.
-ExifDataPtr loadExif(const QByteArray &jpeg, const JpegSegment &segment)
+// The tags of a block as Exiv2 reads them (unknown tags and maker notes included); nothing
+// when it gives no tag at all.
+std::optional<ParsedExif> tagsOf(QByteArrayView block)
 {
-    ExifDataPtr data(exif_data_new());
-    if (!data)
-        return nullptr;
-    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
-    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    exif_data_set_option(data.get(), EXIF_DATA_OPTION_DONT_CHANGE_MAKER_NOTE);
-    exif_data_load_data(data.get(), reinterpret_cast<const unsigned char *>(jpeg.constData()) + segment.start + 4,
-                        unsigned(segment.length - 4));
-    if (!holdsAnything(data.get()))
-        return nullptr;
-    return data;
-}
-
-ExifDataPtr freshExif()
-{
-    ExifDataPtr data(exif_data_new());
-    if (data)
-        exif_data_set_byte_order(data.get(), EXIF_BYTE_ORDER_INTEL);
-    return data;
-}
-
-void setAscii(ExifData *data, ExifIfd ifd, ExifTag tag, const QByteArray &text)
-{
-    ExifContent *content = data->ifd[ifd];
-    if (!content)
-        return;
-    ExifEntry *entry = exif_content_get_entry(content, tag);
-    if (!entry) {
-        entry = exif_entry_new();
-        if (!entry)
-            return;
-        // The tag before the entry goes in: libexif refuses a second entry of one tag, and a
-        // damaged segment can hold an entry of tag 0.
-        entry->tag = tag;
-        exif_content_add_entry(content, entry);
-        const bool added = entry->parent == content;
-        exif_entry_unref(entry); // the content holds it now, if it took it
-        if (!added)
-            return;
-    }
-    // ASCII with its terminating zero: 20 bytes for a date.
-    void *copy = std::malloc(size_t(text.size()) + 1);
-    if (!copy)
-        return;
-    std::memcpy(copy, text.constData(), size_t(text.size()) + 1);
-    if (entry->data)
-        std::free(entry->data);
-    entry->data = static_cast<unsigned char *>(copy);
-    entry->size = unsigned(text.size()) + 1;
-    entry->components = entry->size;
-    entry->format = EXIF_FORMAT_ASCII;
-}
-
-QByteArray readAscii(ExifData *data, ExifIfd ifd, ExifTag tag)
-{
-    ExifEntry *entry = exif_content_get_entry(data->ifd[ifd], tag);
-    if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data || entry->size == 0)
-        return {};
-    return QByteArray(reinterpret_cast<const char *>(entry->data), qstrnlen(reinterpret_cast<const char *>(entry->data), entry->size));
-}
-
-// The APP1 segment holding `data`, or nothing when it does not fit in one segment.
-std::optional<QByteArray> exifSegment(ExifData *data)
-{
-    unsigned char *bytes = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(data, &bytes, &size);
-    std::unique_ptr<unsigned char, decltype(&std::free)> owned(bytes, &std::free);
-    if (!bytes || size == 0 || qsizetype(size) > MaximumSegmentPayload)
+    std::optional<ParsedExif> parsed = parseExif(block);
+    if (parsed && parsed->data.empty())
         return std::nullopt;
-    QByteArray app1;
-    app1.reserve(qsizetype(size) + 4);
-    app1.append(char(0xFF)).append(char(JpegApp1));
-    app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
-    app1.append(reinterpret_cast<const char *>(bytes), qsizetype(size));
-    return app1;
+    return parsed;
+}
+
+void setAscii(Exiv2::ExifData &data, const char *key, const QByteArray &text)
+{
+    // A new value of the ASCII type, whatever type a damaged entry had before.
+    const Exiv2::AsciiValue value(text.toStdString());
+    data[key].setValue(&value);
+}
+
+// The APP1 segment holding `data`, written over a copy of `original` in place where Exiv2
+// can (every byte it does not change stays, maker notes included), else anew. Nothing when
+// it does not fit in one segment or cannot be written.
+std::optional<QByteArray> exifSegment(const ParsedExif &tags, QByteArrayView original)
+{
+    try {
+        Exiv2::Blob blob;
+        QByteArray inPlace(original.data(), original.size());
+        const Exiv2::WriteMethod method =
+            inPlace.isEmpty()
+                ? (Exiv2::ExifParser::encode(blob, tags.byteOrder, tags.data), Exiv2::wmIntrusive)
+                : Exiv2::ExifParser::encode(blob, reinterpret_cast<const Exiv2::byte *>(inPlace.constData()),
+                                            uint32_t(inPlace.size()), tags.byteOrder, tags.data);
+        const QByteArray payload = method == Exiv2::wmNonIntrusive
+            ? inPlace
+            : QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
+        const qsizetype size = ExifHeader.size() + payload.size();
+        if (payload.isEmpty() || size > MaximumSegmentPayload)
+            return std::nullopt;
+        QByteArray app1;
+        app1.reserve(size + 4);
+        app1.append(char(0xFF)).append(char(JpegApp1));
+        app1.append(char((size + 2) >> 8)).append(char((size + 2) & 0xFF));
+        app1.append(ExifHeader).append(payload);
+        return app1;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// `jpeg` with `app1` in the place of the segment `replaced`, or without one after the
+// start-of-image marker and a JFIF segment that opens the file.
+QByteArray spliced(const QByteArray &jpeg, const QList<JpegSegment> &segments, const JpegSegment *replaced,
+                   const QByteArray &app1)
+{
+    QByteArray out;
+    out.reserve(jpeg.size() + app1.size());
+    if (replaced) {
+        out.append(QByteArrayView(jpeg).first(replaced->start));
+        out.append(app1);
+        out.append(QByteArrayView(jpeg).sliced(replaced->start + replaced->length));
+        return out;
+    }
+    qsizetype at = 2;
+    if (!segments.isEmpty() && segments.first().marker == JpegApp0)
+        at = segments.first().start + segments.first().length;
+    out.append(QByteArrayView(jpeg).first(at));
+    out.append(app1);
+    out.append(QByteArrayView(jpeg).sliced(at));
+    return out;
+}
+
+// Writes the tags of `base` (parsed from `original`), or fresh ones, edited by `edit` and
+// given the dates and the note, into `jpeg` in the place of `replaced`. A note too long for
+// the segment is left out; tags that cannot be written give way to fresh ones with the dates.
+QByteArray withEditedExif(const QByteArray &jpeg, const QList<JpegSegment> &segments, const JpegSegment *replaced,
+                          std::optional<ParsedExif> base, QByteArrayView original, const QDateTime &wallClock,
+                          const QString &note, const std::function<void(Exiv2::ExifData &)> &edit = {})
+{
+    const auto dated = [&](ParsedExif tags, bool withNote) -> std::optional<QByteArray> {
+        try {
+            if (edit)
+                edit(tags.data);
+            if (wallClock.isValid()) {
+                const QByteArray date = exifDateText(wallClock);
+                setAscii(tags.data, "Exif.Image.DateTime", date);
+                setAscii(tags.data, "Exif.Photo.DateTimeOriginal", date);
+                setAscii(tags.data, "Exif.Photo.DateTimeDigitized", date);
+            }
+            if (withNote)
+                setAscii(tags.data, "Exif.Image.ImageDescription", note.toUtf8());
+        } catch (...) {
+            return std::nullopt;
+        }
+        return exifSegment(tags, original);
+    };
+    std::optional<QByteArray> app1;
+    for (const bool fresh : {false, true}) {
+        if (fresh) {
+            if (!base)
+                break;
+            base.reset(); // the tags that could not be written give way
+            original = {};
+        }
+        const ParsedExif tags = base ? *base : ParsedExif{};
+        if (!note.isEmpty())
+            app1 = dated(tags, true);
+        if (!app1) // a note too long for the segment: the dates still go in
+            app1 = dated(tags, false);
+        if (app1)
+            break;
+    }
+    if (!app1)
+        return jpeg;
+    return spliced(jpeg, segments, replaced, *app1);
 }
 
 template <typename Visit>
@@ -133,9 +152,22 @@ void withFirstExif(const QByteArray &jpeg, Visit visit)
     for (const JpegSegment &segment : *segments) {
         if (!isExifSegment(jpeg, segment))
             continue;
-        if (ExifDataPtr data = loadExif(jpeg, segment))
-            visit(data.get());
+        if (const std::optional<ParsedExif> tags = tagsOf(blockOf(jpeg, segment)))
+            visit(tags->data);
         return;
+    }
+}
+
+QByteArray readAscii(const Exiv2::ExifData &data, const char *key)
+{
+    try {
+        const auto found = data.findKey(Exiv2::ExifKey(key));
+        if (found == data.end() || found->typeId() != Exiv2::asciiString)
+            return {};
+        const std::string text = found->toString();
+        return QByteArray(text.c_str()); // up to the first zero byte
+    } catch (...) {
+        return {};
     }
 }
 
@@ -154,54 +186,52 @@ QByteArray withExifCaptureDates(const QByteArray &jpeg, const QDateTime &wallClo
     const QList<JpegSegment> &segments = *parsed;
     const auto found = std::find_if(segments.begin(), segments.end(),
                                     [&](const JpegSegment &s) { return isExifSegment(jpeg, s); });
-    ExifDataPtr data = found != segments.end() ? loadExif(jpeg, *found) : nullptr;
-    if (!data)
-        data = freshExif();
-    if (!data)
-        return jpeg;
-    const QByteArray date = exifDateText(wallClock);
-    setAscii(data.get(), EXIF_IFD_0, EXIF_TAG_DATE_TIME, date);
-    setAscii(data.get(), EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, date);
-    setAscii(data.get(), EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED, date);
-    std::optional<QByteArray> app1;
-    if (!note.isEmpty()) {
-        setAscii(data.get(), EXIF_IFD_0, EXIF_TAG_IMAGE_DESCRIPTION, note.toUtf8());
-        app1 = exifSegment(data.get());
-        if (!app1) // a note too long for the segment: the dates still go in
-            exif_content_remove_entry(data->ifd[EXIF_IFD_0],
-                                      exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_IMAGE_DESCRIPTION));
-    }
-    if (!app1)
-        app1 = exifSegment(data.get());
-    if (!app1)
-        return jpeg;
+    const JpegSegment *replaced = found != segments.end() ? &*found : nullptr;
+    // An unreadable segment is left out; its place takes the fresh one.
+    const QByteArrayView original = replaced ? blockOf(jpeg, *replaced) : QByteArrayView();
+    std::optional<ParsedExif> tags = replaced ? tagsOf(original) : std::nullopt;
+    const QByteArrayView kept = tags ? original : QByteArrayView();
+    return withEditedExif(jpeg, segments, replaced, std::move(tags), kept, wallClock, note);
+}
 
-    QByteArray out;
-    out.reserve(jpeg.size() + app1->size());
-    if (found != segments.end()) {
-        // The old segment's place, whether its tags were kept or could not be read.
-        out.append(QByteArrayView(jpeg).first(found->start));
-        out.append(*app1);
-        out.append(QByteArrayView(jpeg).sliced(found->start + found->length));
-        return out;
-    }
-    // After the start-of-image marker and a JFIF segment that opens the file.
-    qsizetype at = 2;
-    if (!segments.isEmpty() && segments.first().marker == JpegApp0)
-        at = segments.first().start + segments.first().length;
-    out.append(QByteArrayView(jpeg).first(at));
-    out.append(*app1);
-    out.append(QByteArrayView(jpeg).sliced(at));
-    return out;
+QByteArray withPhotoExif(const QByteArray &jpeg, QByteArrayView source, const QSize &uprightSize,
+                         const QDateTime &wallClock, const QString &note)
+{
+    const std::optional<QList<JpegSegment>> parsed = jpegHeaderSegments(jpeg);
+    if (!parsed)
+        return jpeg;
+    // A TIFF file's tags describe its own strips: only an EXIF block is carried over.
+    const QByteArrayView block = exifBlock(source);
+    const bool exifOfItsOwn = !block.isEmpty() && block.data() != source.data();
+    std::optional<ParsedExif> tags = exifOfItsOwn ? tagsOf(block) : std::nullopt;
+    if (!tags && !wallClock.isValid() && note.isEmpty())
+        return jpeg;
+    const int orientation = readExifMetadata(source).orientation;
+    const auto upright = [&](Exiv2::ExifData &data) {
+        if (data.empty())
+            return;
+        // The pixels stand upright now; a preview the camera made of the stored pixels does not.
+        data["Exif.Image.Orientation"] = uint16_t(1);
+        if (orientation != 1)
+            Exiv2::ExifThumb(data).erase();
+        for (const auto &[key, value] : {std::pair{"Exif.Photo.PixelXDimension", uprightSize.width()},
+                                         std::pair{"Exif.Photo.PixelYDimension", uprightSize.height()}}) {
+            const auto found = data.findKey(Exiv2::ExifKey(key));
+            if (found != data.end() && value > 0)
+                found->setValue(std::to_string(value));
+        }
+    };
+    const QByteArrayView kept = tags ? block : QByteArrayView();
+    return withEditedExif(jpeg, *parsed, nullptr, std::move(tags), kept, wallClock, note, upright);
 }
 
 ExifDates readExifDates(const QByteArray &jpeg)
 {
     ExifDates dates;
-    withFirstExif(jpeg, [&](ExifData *data) {
-        dates.dateTime = readAscii(data, EXIF_IFD_0, EXIF_TAG_DATE_TIME);
-        dates.dateTimeOriginal = readAscii(data, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL);
-        dates.dateTimeDigitized = readAscii(data, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED);
+    withFirstExif(jpeg, [&](const Exiv2::ExifData &data) {
+        dates.dateTime = readAscii(data, "Exif.Image.DateTime");
+        dates.dateTimeOriginal = readAscii(data, "Exif.Photo.DateTimeOriginal");
+        dates.dateTimeDigitized = readAscii(data, "Exif.Photo.DateTimeDigitized");
     });
     return dates;
 }
@@ -209,8 +239,8 @@ ExifDates readExifDates(const QByteArray &jpeg)
 QString readExifImageDescription(const QByteArray &jpeg)
 {
     QString description;
-    withFirstExif(jpeg, [&](ExifData *data) {
-        description = QString::fromUtf8(readAscii(data, EXIF_IFD_0, EXIF_TAG_IMAGE_DESCRIPTION));
+    withFirstExif(jpeg, [&](const Exiv2::ExifData &data) {
+        description = QString::fromUtf8(readAscii(data, "Exif.Image.ImageDescription"));
     });
     return description;
 }

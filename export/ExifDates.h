@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
+#include <QSize>
 #include <QString>
 
 namespace pictarn {
@@ -18,6 +20,15 @@ QByteArray exifDateText(const QDateTime &wallClock);
 // new one after the JFIF segment (the unreadable one is left out). Every other segment and
 // the compressed data are kept byte for byte. Bytes that are no JPEG file come back unchanged.
 QByteArray withExifCaptureDates(const QByteArray &jpeg, const QDateTime &wallClock, const QString &note = QString());
+
+// A JPEG file encoded anew from the photo file `source` (JPEG or WebP), given the source's
+// EXIF data: every tag the metadata library can write back (make, model, GPS, dates, maker
+// notes), with Orientation 1 since the pixels were turned upright (`uprightSize`), and
+// without the camera's preview when it was turned. A valid `wallClock` becomes the three
+// dates and a `note` the description, as above. A source without EXIF gives nothing more
+// than those; one whose EXIF cannot be read or written back gives only them.
+QByteArray withPhotoExif(const QByteArray &jpeg, QByteArrayView source, const QSize &uprightSize,
+                         const QDateTime &wallClock = QDateTime(), const QString &note = QString());
 
 // The three dates as a reader finds them in a JPEG file, for checks: empty when absent.
 struct ExifDates {

@@ -7,6 +7,7 @@
 #include "export/ExportFolder.h"
 #include "export/ExportFormat.h"
 #include "export/PhotoCopies.h"
+#include "records/ClockTime.h"
 #include "records/JpegStructure.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
@@ -27,16 +28,11 @@ bool isHandheldPhoto(const CachedPhoto &photo)
     return photo.store() != PhotoStore::File;
 }
 
-bool hasCaptureTime(const CachedPhoto &photo)
-{
-    return photo.hasCaptureTime();
-}
-
 // The capture time as the clock read it; invalid for an undated photo, which then gets no
 // EXIF dates.
 QDateTime captureClock(const CachedPhoto &photo)
 {
-    return hasCaptureTime(photo) ? dateWithPalmSeconds(photo.captureTime()) : QDateTime();
+    return photo.clockReading().value_or(QDateTime());
 }
 
 // A stream that cannot be shown keeps the name of what it starts as.
@@ -61,6 +57,16 @@ QByteArray originalJpeg(const QByteArray &stream, const CachedPhoto &photo, cons
     return withExifCaptureDates(jpeg, captureClock(photo), note);
 }
 
+// A JPEG encoded anew keeps the EXIF data of the photo's own bytes, upright; a handheld
+// photo's capture time and note go in as for the Original.
+QByteArray withSourceExif(const QByteArray &jpeg, const CachedPhoto &photo, const QString &note)
+{
+    const bool handheld = isHandheldPhoto(photo);
+    const std::optional<QByteArray> source = handheld ? photo.storedJpegStream() : readImageFile(photo.imageFilePath());
+    const QDateTime clock = handheld ? captureClock(photo) : QDateTime();
+    return withPhotoExif(jpeg, source ? QByteArrayView(*source) : QByteArrayView(), photo.imageSize(), clock, note);
+}
+
 ExportContents failed(const QString &reason)
 {
     ExportContents contents;
@@ -76,8 +82,8 @@ ExportContents encoded(const ExportFormat &format, const CachedPhoto &photo, con
         return failed(qtTrId("ExportCannotEncode").arg(format.name));
     ExportContents contents;
     contents.bytes = std::move(*bytes);
-    if (isHandheldPhoto(photo) && format.isJpeg())
-        contents.bytes = withExifCaptureDates(contents.bytes, captureClock(photo), note);
+    if (format.isJpeg())
+        contents.bytes = withSourceExif(contents.bytes, photo, note);
     return contents;
 }
 
@@ -106,8 +112,9 @@ ExportContents asStored(const ExportFormat &format, const CachedPhoto &photo)
 
 std::optional<QDateTime> exportModificationTime(const CachedPhoto &photo)
 {
-    if (hasCaptureTime(photo))
-        return copyModificationDate(photo.captureTime());
+    // Handheld photos have one; a plain file has one when its camera wrote an EXIF date.
+    if (const std::optional<QDateTime> clock = photo.clockReading())
+        return fileTimeOfClockReading(*clock);
     // By the bytes of the name, which need not be UTF-8. An undated handheld photo takes
     // the time of its own file.
     const QString &path = photo.imageFilePath().isEmpty() ? photo.sourcePath() : photo.imageFilePath();
@@ -207,9 +214,10 @@ QString writeExportContents(const ExportFolder &folder, const QString &name, con
 
 QString dateFileStem(const CachedPhoto &photo)
 {
-    if (!hasCaptureTime(photo))
+    const std::optional<QDateTime> clock = photo.clockReading();
+    if (!clock)
         return isHandheldPhoto(photo) ? photo.imageName() : QFileInfo(photo.imageName()).completeBaseName();
-    return dateWithPalmSeconds(photo.captureTime()).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    return clock->toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
 }
 
 } // namespace pictarn

@@ -4,7 +4,7 @@
 // after the picture and the EXIF capture time before it.
 
 #include "fuzz/FuzzSupport.h"
-#include "records/ExifCaptureTime.h"
+#include "records/ExifMetadata.h"
 #include "records/JpegStructure.h"
 #include "records/PhotoNote.h"
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(end && !note.isEmpty() && !note.contains(QChar(0)));
         FUZZ_CHECK(note.size() < bytes.size() - *end);
     }
-    if (const std::optional<quint32> captured = exifCaptureTime(bytes))
-        FUZZ_CHECK(*captured != 0 && !exif.isEmpty());
+    if (const std::optional<qint64> captured = exifCaptureTime(bytes))
+        FUZZ_CHECK(*captured > 0 && !exifBlock(bytes).isEmpty());
     return 0;
 }

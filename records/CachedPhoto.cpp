@@ -4,7 +4,6 @@
 
 #include "records/RecordHeaders.h"
 
-#include "records/ExifCaptureTime.h"
 #include "records/Failure.h"
 #include "records/FolderIndex.h"
 #include "records/ImageExt.h"
@@ -175,8 +174,10 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     photo->m_sourcePath = path;
     photo->m_category = category;
     // A camera's file carries its own capture time; a file without one keeps 0.
-    if (const std::optional<quint32> captured = bytes ? exifCaptureTime(*bytes) : std::nullopt) {
-        photo->m_captureTime = qint32(*captured);
+    if (decoded.captureTime) {
+        photo->m_fileCaptureTime = *decoded.captureTime;
+        if (*decoded.captureTime <= qint64(0xFFFFFFFFu))
+            photo->m_captureTime = qint32(quint32(*decoded.captureTime));
     } else {
         photo->m_hasCaptureTime = false;
     }
@@ -451,6 +452,27 @@ QImage CachedPhoto::image() const
         }
     }
     return grayImage(320, 240);
+}
+
+std::optional<QDateTime> CachedPhoto::clockReading() const
+{
+    if (m_fileCaptureTime != 0)
+        return QDateTime::fromSecsSinceEpoch(m_fileCaptureTime - PalmEpochOffset, QTimeZone::utc());
+    if (!m_hasCaptureTime)
+        return std::nullopt;
+    return dateWithPalmSeconds(captureTime());
+}
+
+qint64 CachedPhoto::dateOrderKey() const
+{
+    // Capture times compare as signed 32-bit numbers, so every time from 1972 on is negative.
+    // A plain file's date past 32 bits (after 2040-02-06 06:28:15, whose signed time is -1)
+    // goes between that second and 0: the keys are the signed times in the upper half,
+    // leaving room below -1 for the later seconds. 0 stays 0, the key of no date.
+    constexpr qint64 Unit = qint64(1) << 32;
+    if (m_fileCaptureTime < Unit)
+        return qint64(m_captureTime) * Unit;
+    return -Unit + std::min(m_fileCaptureTime - Unit + 1, Unit - 1);
 }
 
 QImage CachedPhoto::thumbnail() const

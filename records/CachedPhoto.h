@@ -5,6 +5,7 @@
 #include "records/PalmDB.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -141,6 +142,12 @@ public:
 
     // The signed capture time the date order uses.
     qint32 signedCaptureTime() const { return m_captureTime; }
+    // The capture time as the clock read it (its date and time fields; no time zone): a
+    // handheld photo's always, a plain file's when its EXIF data gave one (past 2040 too).
+    std::optional<QDateTime> clockReading() const;
+    // What the date order sorts by: the signed capture time, and a plain file's date past
+    // 32 bits after every handheld time.
+    qint64 dateOrderKey() const;
     // The name case-folded, for the name order.
     const QString &foldedName() const { return m_foldedName; }
     // The photo's place among the photos of its cache in name order (ignoring case):
@@ -175,6 +182,7 @@ private:
     quint32 m_jpegSize = 0;
     qint32 m_captureTime = 0;
     bool m_hasCaptureTime = true;
+    qint64 m_fileCaptureTime = 0; // a plain file's EXIF date in handheld seconds, not cut to 32 bits
     bool m_rebuildJPEGFromImage = false;
     bool m_invalid = false;
     QString m_unshownReason;

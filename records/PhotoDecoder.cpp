@@ -3,12 +3,15 @@
 #include "records/PhotoDecoder.h"
 
 #include "records/DecoderMemory.h"
+#include "records/ExifMetadata.h"
 #include "records/ImageExt.h"
 #include "records/JpegDecoder.h"
+#include "records/Orientation.h"
 #include "records/PathUtils.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageIOHandler>
 #include <QImageReader>
 
 #include <cmath>
@@ -29,13 +32,31 @@ namespace {
 constexpr qint64 ReaderOverhead = qint64(1) << 20;
 // Files up to this size are read in one go.
 constexpr qint64 InMemoryFileLimit = qint64(64) << 20;
+// How much of a larger file's start is read for its EXIF data: a JPEG's EXIF segment is at
+// most 64 KiB and comes first; a WebP's EXIF chunk follows the image data and is not seen.
+constexpr qint64 MetadataHead = qint64(256) << 10;
+
+// The EXIF orientation of a reader's transformation.
+int orientationOf(QImageIOHandler::Transformations transformation)
+{
+    switch (int(transformation)) {
+    case QImageIOHandler::TransformationMirror: return 2;
+    case QImageIOHandler::TransformationRotate180: return 3;
+    case QImageIOHandler::TransformationFlip: return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90: return 5;
+    case QImageIOHandler::TransformationRotate90: return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
+    case QImageIOHandler::TransformationRotate270: return 8;
+    default: return 1;
+    }
+}
 
 // One photo stream, from memory or from an open file: JPEG through our own libjpeg
 // decoder, every other photo format through Qt's reader for exactly that format.
 class PhotoSource
 {
 public:
-    explicit PhotoSource(const QByteArray &bytes)
+    explicit PhotoSource(const QByteArray &bytes) : m_metadata(readExifMetadata(bytes))
     {
         if (startsLikeJpeg(bytes)) {
             m_jpeg.emplace(QByteArrayView(bytes));
@@ -48,11 +69,18 @@ public:
 
     explicit PhotoSource(QIODevice *device)
     {
-        if (startsLikeJpeg(device->peek(3))) {
+        const QByteArray head = device->peek(MetadataHead);
+        if (startsLikeJpeg(head)) {
+            m_metadata = readExifMetadata(head);
             m_jpeg.emplace(device);
             return;
         }
         openReader(device);
+        // A TIFF's tags may lie anywhere in the file: its reader tells its orientation.
+        if (m_reader && exifBlock(head).data() == head.constData())
+            m_metadata.orientation = orientationOf(m_reader->transformation());
+        else
+            m_metadata = readExifMetadata(head);
     }
 
     bool readHeader()
@@ -65,7 +93,9 @@ public:
         return m_size.isValid() && !m_size.isEmpty();
     }
 
+    // The stored size, before the picture is turned upright.
     QSize size() const { return m_jpeg ? m_jpeg->size() : m_size; }
+    const ExifMetadata &metadata() const { return m_metadata; }
 
     qint64 memoryNeeded(const QSize &scaledSize)
     {
@@ -118,12 +148,15 @@ private:
         m_reader->setAutoDetectImageFormat(false);
         m_reader->setFormat(format);
         m_reader->setDevice(device);
+        // The picture is turned upright by its EXIF data, the same way for every format.
+        m_reader->setAutoTransform(false);
     }
 
     std::optional<JpegDecoder> m_jpeg;
     QBuffer m_buffer;
     std::optional<QImageReader> m_reader;
     QSize m_size;
+    ExifMetadata m_metadata;
 };
 
 DecodedThumbnail readThumbnail(PhotoSource &source)
@@ -131,7 +164,8 @@ DecodedThumbnail readThumbnail(PhotoSource &source)
     DecodedThumbnail result;
     if (!source.readHeader())
         return result;
-    const QSize declared = source.size();
+    const int orientation = source.metadata().orientation;
+    const QSize declared = uprightSize(source.size(), orientation);
     // A decode at a reduced scale needs less than the full decode the preview makes later:
     // a photo whose full decode is over the budget is unreadable either way.
     const qint64 fullNeeded = source.memoryNeeded({});
@@ -147,12 +181,14 @@ DecodedThumbnail readThumbnail(PhotoSource &source)
     const QSize decodeSize(std::max(1, int(std::ceil(target.width() * ratio))),
                            std::max(1, int(std::ceil(target.height() * ratio))));
     if (decodeSize.width() < declared.width() || decodeSize.height() < declared.height())
-        scaled = decodeSize;
-    const QImage decoded = source.read(scaled, &result.failure);
+        scaled = storedSize(decodeSize, orientation);
+    // Only a turned photo pays for the turn, and only at the small size.
+    const QImage decoded = uprightImage(source.read(scaled, &result.failure), orientation);
     if (decoded.isNull())
         return result;
     result.ok = true;
     result.fullSize = declared;
+    result.captureTime = source.metadata().captureTime;
     // A photo of the box's proportions decoded at exactly the canvas size fills the canvas:
     // the copy into a transparent canvas would give the same pixels.
     const QSize canvasPixels(int(std::ceil(ThumbnailSize.width() * ratio)), int(std::ceil(ThumbnailSize.height() * ratio)));
@@ -170,7 +206,7 @@ QImage readFull(PhotoSource &source)
 {
     if (!source.readHeader())
         return {};
-    return source.read({}, nullptr);
+    return uprightImage(source.read({}, nullptr), source.metadata().orientation);
 }
 
 // A regular file opened for reading by the bytes of its name, or nothing: a fifo or a

@@ -15,7 +15,8 @@
 
 namespace pictarn {
 
-// What reading a photo's stream gives: its full size and its 48 x 36 thumbnail.
+// What reading a photo's stream gives: its full size and its 48 x 36 thumbnail, both upright
+// as its EXIF orientation says, and the capture time its EXIF data holds.
 // A stream that gives no image has ok == false; `failure` then says why when the reason is
 // worth a log line (a decode refused for its memory).
 struct DecodedThumbnail {
@@ -23,6 +24,7 @@ struct DecodedThumbnail {
     QSize fullSize;
     QImage thumbnail;
     QString failure;
+    std::optional<qint64> captureTime; // EXIF DateTimeOriginal, in handheld seconds
 };
 
 // Decodes the whole stream, at the smallest scale that still covers the thumbnail
@@ -40,7 +42,8 @@ std::optional<QByteArray> readImageFile(const QString &path);
 // A regular file opened for reading by the bytes of its name; nothing for anything else.
 std::unique_ptr<QFile> openRegularFile(const QString &path);
 
-// Full decodes; a null image when nothing could be decoded.
+// Full decodes, upright as the EXIF orientation says; a null image when nothing could be
+// decoded.
 QImage decodeImage(const QByteArray &bytes);
 QImage decodeImageFile(const QString &path);
 

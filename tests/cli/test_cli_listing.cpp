@@ -6,6 +6,7 @@
 #include "cli/TerminalText.h"
 #include "export/ExifDates.h"
 #include "records/PalmText.h"
+#include "tests/testutils/OrientedFixtures.h"
 #include "tests/testutils/testutils.h"
 #include "tools/sampledata/SampleData.h"
 
@@ -180,6 +181,33 @@ TEST_F(CliListing, CameraDateSortsAndPrints)
     // Between the handheld photos of 2006-07-08 and 2006-05-07 (ascending: after 2006-07-08).
     EXPECT_TRUE(lines[beach - 1].startsWith(QStringLiteral("Photo_004\t"))) << qPrintable(lines.join(QLatin1Char('\n')));
     EXPECT_TRUE(lines[beach + 1].startsWith(QStringLiteral("Photo_005\t"))) << qPrintable(lines.join(QLatin1Char('\n')));
+}
+
+// Camera files stored turned list their upright sizes, and WebP and TIFF files their dates.
+TEST(CliOrientation, TurnedFilesListUprightSizesAndTheirDates)
+{
+    TempHotSyncRoot root;
+    root.writeFile(QStringLiteral("Cam/Photos/turned.jpg"), orientedFile("jpg", 6, "2009:07:14 10:20:30"));
+    root.writeFile(QStringLiteral("Cam/Photos/turned.webp"), orientedFile("webp", 8, "2010:01:02 03:04:05"));
+    root.writeFile(QStringLiteral("Cam/Photos/turned.tif"), orientedFile("tif", 5, "2045:06:07 08:09:10"));
+    const Output json = run(root.path(), {QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Cam"),
+                                          QStringLiteral("--json")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    QHash<QString, QJsonObject> byName;
+    for (const QJsonValue &value : jsonArray(json))
+        byName.insert(value.toObject()[QStringLiteral("name")].toString(), value.toObject());
+    ASSERT_EQ(byName.size(), 3);
+    for (const QJsonObject &photo : byName) {
+        EXPECT_EQ(photo[QStringLiteral("width")].toInt(), UprightWidth);
+        EXPECT_EQ(photo[QStringLiteral("height")].toInt(), UprightHeight);
+    }
+    EXPECT_EQ(byName.value(QStringLiteral("turned.jpg"))[QStringLiteral("captured")].toString(), QStringLiteral("2009-07-14T10:20:30"));
+    EXPECT_EQ(byName.value(QStringLiteral("turned.webp"))[QStringLiteral("captured")].toString(), QStringLiteral("2010-01-02T03:04:05"));
+    EXPECT_EQ(byName.value(QStringLiteral("turned.tif"))[QStringLiteral("captured")].toString(), QStringLiteral("2045-06-07T08:09:10"));
+    const QStringList lines = run(root.path(), {QStringLiteral("photos"), QStringLiteral("--user"), QStringLiteral("Cam")}).lines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 0, 0), QStringLiteral("turned.tif")); // the newest first
+    EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 4, 5), QStringLiteral("%1\t%2").arg(UprightWidth).arg(UprightHeight));
 }
 
 // No byte that a terminal acts on: C0 controls other than the line's own tab and line

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 using namespace pictarn;
@@ -134,6 +135,36 @@ TEST(ExifDates, ASegmentWithAnEntryOfTagZeroStillTakesTheDates)
     EXPECT_EQ(readExifDates(dated).dateTimeOriginal, QByteArray("2005:05:27 00:53:20"));
     EXPECT_EQ(readExifImageDescription(dated), QStringLiteral("note"));
     EXPECT_EQ(withoutExif(dated), jpeg);
+}
+
+TEST(ExifDates, TheCamerasTagsAndMakerNoteStayAsTheyWere)
+{
+    // A camera's segment: make, model, a maker note of a make the library does not know.
+    Exiv2::ExifData data;
+    data["Exif.Image.Make"] = "Acme";
+    data["Exif.Image.Model"] = "Acme Cam 3";
+    data["Exif.Image.Orientation"] = uint16_t(6);
+    data["Exif.Photo.DateTimeOriginal"] = "1999:01:01 00:00:00";
+    const QByteArray makerNote("ACME\0\x10\x20\x30 offsets 0x0000012C inside", 32);
+    Exiv2::DataValue note(Exiv2::undefined);
+    note.read(reinterpret_cast<const Exiv2::byte *>(makerNote.constData()), long(makerNote.size()));
+    data.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &note);
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::bigEndian, data);
+    const QByteArray jpeg = makeJpeg(40, 30);
+    const QByteArray camera = jpeg.left(2)
+        + segment(0xE1, QByteArray("Exif\0\0", 6) + QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size())))
+        + jpeg.mid(2);
+    for (const QString &text : {QString(), QStringLiteral("a note")}) {
+        const QByteArray dated = withExifCaptureDates(camera, Capture, text);
+        EXPECT_EQ(readExifDates(dated).dateTimeOriginal, QByteArray("2005:05:27 00:53:20"));
+        EXPECT_EQ(readExifImageDescription(dated), text);
+        EXPECT_NE(dated.indexOf(makerNote), -1) << text.toStdString();
+        EXPECT_NE(dated.indexOf("Acme Cam 3"), -1);
+        EXPECT_EQ(withoutExif(dated), jpeg); // the compressed data untouched
+        // The Original keeps its orientation: other programs turn it as before.
+        EXPECT_NE(dated.indexOf(QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06", 10)), -1);
+    }
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "presentation/DateText.h"
 #include "cache/PhotoOrder.h"
 #include "records/CachedPhoto.h"
-#include "records/ExifCaptureTime.h"
+#include "records/ExifMetadata.h"
 #include "records/JpegStructure.h"
 #include "records/PalmText.h"
 #include "records/PhotoNote.h"
@@ -154,10 +154,10 @@ class ExifCapture : public ::testing::TestWithParam<CaptureCase> {};
 TEST_P(ExifCapture, ReadsTheClockReadingOrNothing)
 {
     const CaptureCase &c = GetParam();
-    const std::optional<quint32> seconds = exifCaptureTime(c.jpeg);
+    const std::optional<qint64> seconds = exifCaptureTime(c.jpeg);
     ASSERT_EQ(seconds.has_value(), c.expected.has_value());
     if (seconds) {
-        EXPECT_EQ(dateWithPalmSeconds(*seconds), *c.expected);
+        EXPECT_EQ(QDateTime::fromSecsSinceEpoch(*seconds - PalmEpochOffset, Qt::UTC), *c.expected);
     }
 }
 
@@ -172,7 +172,9 @@ std::vector<CaptureCase> captureCases()
          QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC)},
         {"FirstHandheldYear", cameraJpeg("1904:01:01 00:00:01"), QDateTime(QDate(1904, 1, 1), QTime(0, 0, 1), Qt::UTC)},
         {"LastHandheldSecond", cameraJpeg("2040:02:06 06:28:15"), QDateTime(QDate(2040, 2, 6), QTime(6, 28, 15), Qt::UTC)},
-        {"PastHandheldTime", cameraJpeg("2040:02:06 06:28:16"), std::nullopt},
+        // A camera's clock is no handheld's: its dates go on past 32 bits of seconds.
+        {"PastHandheldTime", cameraJpeg("2040:02:06 06:28:16"), QDateTime(QDate(2040, 2, 6), QTime(6, 28, 16), Qt::UTC)},
+        {"LastYear", cameraJpeg("9999:12:31 23:59:59"), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC)},
         {"BeforeHandheldTime", cameraJpeg("1899:12:31 23:59:59"), std::nullopt},
         {"Blank", cameraJpeg("    :  :     :  :  "), std::nullopt},
         {"Zeros", cameraJpeg("0000:00:00 00:00:00"), std::nullopt},
@@ -210,6 +212,41 @@ TEST(PlainFileCaptureTime, CameraFileTakesItsDateAndShowsIt)
     PhotoList both = {plain, camera};
     sortPhotos(both, SortKey::CaptureDate, Qt::AscendingOrder);
     EXPECT_EQ(both.front(), camera);
+}
+
+// A camera's date after 2040-02-06 06:28:15 (past 32 bits of handheld seconds) is kept and
+// shown, and sorts after every handheld time; the undated files stay last.
+TEST(PlainFileCaptureTime, DatesPast32BitsAreKeptAndSortWithTheHandheldOnes)
+{
+    useIsoDateFormats();
+    TempHotSyncRoot root;
+    const auto file = [&](const char *name, const QByteArray &date) {
+        const QString path = root.writeFile(QStringLiteral("u/Photos/") + QLatin1String(name),
+                                            date.isEmpty() ? picture() : cameraJpeg(date));
+        auto photo = CachedPhoto::fromImageFile(path, QStringLiteral("Photos"));
+        EXPECT_FALSE(photo->invalid()) << name;
+        return photo;
+    };
+    const CachedPhotoPtr late = file("2041.jpg", "2041:03:01 12:00:00");
+    const CachedPhotoPtr later = file("2107.jpg", "2107:01:01 00:00:00");
+    const CachedPhotoPtr last = file("2040.jpg", "2040:02:06 06:28:15");
+    const CachedPhotoPtr recent = file("2039.jpg", "2039:12:31 23:59:59");
+    const CachedPhotoPtr undated = file("plain.jpg", QByteArray());
+    const std::shared_ptr<CachedPhoto> handheld = CachedPhoto::fromZireDefinition(
+        definitionRecord(tools::photosCatalogueRecord("Handheld.jpg", tools::palmSeconds(QDateTime(QDate(2005, 5, 27),
+                                                                                                   QTime(9, 0), Qt::UTC)))),
+        QUrl::fromLocalFile(root.makeFolder(QStringLiteral("u/Photos")) + QStringLiteral("/PhotosDB-Foto.pdb")), false, {});
+
+    EXPECT_EQ(late->clockReading(), QDateTime(QDate(2041, 3, 1), QTime(12, 0), Qt::UTC));
+    EXPECT_EQ(late->imageListName(), QStringLiteral("2041.jpg\n2041-03-01 12:00:00"));
+    EXPECT_EQ(later->clockReading(), QDateTime(QDate(2107, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_FALSE(undated->clockReading());
+
+    PhotoList photos = {undated, recent, handheld, later, last, late};
+    sortPhotos(photos, SortKey::CaptureDate, Qt::AscendingOrder);
+    EXPECT_EQ(photos, (PhotoList{handheld, recent, last, late, later, undated}));
+    sortPhotos(photos, SortKey::CaptureDate, Qt::DescendingOrder);
+    EXPECT_EQ(photos, (PhotoList{later, late, last, recent, handheld, undated}));
 }
 
 TEST(PhotoNotes, PhotosDatabaseImageFileCarriesTheNote)
