@@ -5,7 +5,7 @@
 
 #include "records/CachedPhoto.h"
 
-#include "records/ExifCaptureTime.h"
+#include "records/ExifMetadata.h"
 #include "records/ImageChains.h"
 #include "records/ImageExt.h"
 #include "records/MovieHeader.h"
@@ -35,8 +35,10 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromRecoveredChain(const ImageChain &c
         photo->m_invalid = true;
         return photo;
     }
-    if (const std::optional<quint32> captured = photo->isRawBitmap() ? std::nullopt : exifCaptureTime(chain.stream)) {
-        photo->m_captureTime = qint32(*captured);
+    // A handheld record's time is 32 bits: a date past them is no date of such a photo.
+    const std::optional<qint64> captured = photo->isRawBitmap() ? std::nullopt : exifCaptureTime(chain.stream);
+    if (captured && *captured <= qint64(0xFFFFFFFFu)) {
+        photo->m_captureTime = qint32(quint32(*captured));
     } else {
         photo->m_hasCaptureTime = false;
     }
