@@ -5,7 +5,7 @@
 // thread) and F_T (the same on T threads), measured in the same run on the same streams.
 //
 //   cache_build_bench [--photos N] [--size WxH] [--store imagelib|photosdb|files] [--jobs T]
-//                     [--repeats N] [--keep USERS-ROOT]
+//                     [--repeats N] [--keep USERS-ROOT] [--orientation 1-8]
 //
 // --keep leaves the generated user "Bench" in USERS-ROOT, so that pictarn-cli can be timed
 // on the same photos from outside.
@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <exiv2/exiv2.hpp>
+
 using namespace pictarn;
 
 namespace {
@@ -41,7 +43,28 @@ struct Options {
     int jobs = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
     int repeats = 5;
     QString keep; // a users root to leave the generated user in
+    int orientation = 0; // when set, every photo carries a camera's EXIF segment with it
 };
+
+// A camera's EXIF segment: make, model, capture date and `orientation`.
+QByteArray withCameraExif(const QByteArray &jpeg, int orientation, int number)
+{
+    Exiv2::ExifData data;
+    data["Exif.Image.Make"] = "Bench";
+    data["Exif.Image.Model"] = "Bench Camera 1";
+    data["Exif.Image.Orientation"] = uint16_t(orientation);
+    data["Exif.Photo.DateTimeOriginal"] =
+        QDateTime(QDate(2009, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(number) * 3600)
+            .toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toStdString();
+    data["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 125);
+    data["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF)).append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
 
 long peakKiB()
 {
@@ -54,9 +77,13 @@ std::vector<tools::SamplePhoto> makePhotos(const Options &options)
 {
     std::vector<tools::SamplePhoto> photos;
     const quint32 start = tools::palmSeconds(QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC));
-    for (int i = 0; i < options.count; ++i)
+    for (int i = 0; i < options.count; ++i) {
+        QByteArray jpeg = tools::encodeJpeg(tools::samplePicture(options.width, options.height, quint32(i)), 85);
+        if (options.orientation > 0)
+            jpeg = withCameraExif(jpeg, options.orientation, i);
         photos.push_back({QStringLiteral("Photo_%1.jpg").arg(i, 4, 10, QLatin1Char('0')), start + quint32(i) * 3600,
-                          quint8(i % 4), tools::encodeJpeg(tools::samplePicture(options.width, options.height, quint32(i)), 85)});
+                          quint8(i % 4), jpeg});
+    }
     return photos;
 }
 
@@ -120,6 +147,8 @@ Options parse(const QStringList &args)
             options.jobs = std::max(1, value.toInt());
         else if (key == QLatin1String("--keep"))
             options.keep = value;
+        else if (key == QLatin1String("--orientation"))
+            options.orientation = std::clamp(value.toInt(), 0, 8);
         else if (key == QLatin1String("--repeats"))
             options.repeats = std::max(1, value.toInt());
         else if (key == QLatin1String("--size")) {
