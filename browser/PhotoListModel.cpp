@@ -47,7 +47,7 @@ void PhotoListModel::addPhotos(const PhotoList &photos)
     const bool byName = m_order.key == SortKey::Name;
     const bool ascending = m_order.direction == Qt::AscendingOrder;
     const auto key = [byName](const CachedPhotoPtr &photo) {
-        return byName ? qint64(photo->nameRank()) : qint64(photo->signedCaptureTime());
+        return byName ? qint64(photo->nameRank()) : photo->dateOrderKey();
     };
     const auto before = [&](qint64 a, qint64 b) { return ascending ? a < b : a > b; };
     // Where each new photo goes among the rows as they stand; the places never decrease,

@@ -13,11 +13,11 @@ namespace pictarn {
 
 QString photoListText(const CachedPhoto &photo, const QString &dateTimeFormat)
 {
-    if (!photo.hasCaptureTime())
+    const std::optional<QDateTime> clock = photo.clockReading();
+    if (!clock)
         return photo.imageName();
     // The C locale carries the default English names and AM/PM.
-    const QString date = formatCalendarDate(dateTimeFormat, dateWithPalmSeconds(photo.captureTime()),
-                                            QTimeZone::utc(), QLocale::c());
+    const QString date = formatCalendarDate(dateTimeFormat, *clock, QTimeZone::utc(), QLocale::c());
     return photo.imageName() + QLatin1Char('\n') + date;
 }
 

@@ -238,7 +238,7 @@ TEST(PlainFileCaptureTime, DatesPast32BitsAreKeptAndSortWithTheHandheldOnes)
         QUrl::fromLocalFile(root.makeFolder(QStringLiteral("u/Photos")) + QStringLiteral("/PhotosDB-Foto.pdb")), false, {});
 
     EXPECT_EQ(late->clockReading(), QDateTime(QDate(2041, 3, 1), QTime(12, 0), Qt::UTC));
-    EXPECT_EQ(late->imageListName(), QStringLiteral("2041.jpg\n2041-03-01 12:00:00"));
+    EXPECT_EQ(photoListText(*late, userShortDateTimeFormat()), QStringLiteral("2041.jpg\n2041-03-01 12:00:00"));
     EXPECT_EQ(later->clockReading(), QDateTime(QDate(2107, 1, 1), QTime(0, 0), Qt::UTC));
     EXPECT_FALSE(undated->clockReading());
 
