@@ -51,6 +51,7 @@ void setAscii(Exiv2::ExifData &data, const char *key, const QByteArray &text)
 // it does not fit in one segment or cannot be written.
 std::optional<QByteArray> exifSegment(const ParsedExif &tags, QByteArrayView original)
 {
+    quietExiv2();
     try {
         Exiv2::Blob blob;
         QByteArray inPlace(original.data(), original.size());

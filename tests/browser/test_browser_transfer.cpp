@@ -7,6 +7,7 @@
 #include "records/PalmText.h"
 #include "tests/browser/ExportFixture.h"
 #include "tests/browser/ViewerStandIn.h"
+#include "tests/testutils/OrientedFixtures.h"
 #include "tests/testutils/TiffInspection.h"
 
 #include <QAction>
@@ -105,6 +106,22 @@ TEST_F(Transfer, CopyPutsTheLastSelectedPhotoOnTheClipboardAsTIFF)
     EXPECT_NE(decoded.size(), controller.model()->photoAt(2)->imageSize());
     ASSERT_TRUE(data->hasImage());
     EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), decoded.size());
+}
+
+// A camera file stored turned: the clipboard and the preview hold it upright.
+TEST_F(Transfer, CopyAndPreviewOfATurnedCameraFileAreUpright)
+{
+    root.writeFile(QStringLiteral("Cam/Photos/turned.jpg"), orientedFile("jpg", 6));
+    open();
+    ASSERT_EQ(rowNamed(QStringLiteral("turned.jpg")), 0);
+    selectRows(controller, {0});
+    controller.copyAction()->trigger();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    const QImage copied = decode(data->data(TIFFMimeType));
+    EXPECT_EQ(copied.size(), QSize(UprightWidth, UprightHeight));
+    EXPECT_TRUE(showsUpright(copied));
+    EXPECT_TRUE(showsUpright(controller.model()->photoAt(0)->image()));
 }
 
 TEST_F(Transfer, ServicesAreOfferedOnlyTIFFWithoutAReturnTypeAndASelection)
