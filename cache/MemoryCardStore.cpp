@@ -90,6 +90,11 @@ void walkFolder(Walk &walk, const QString &path, const QString &category, bool t
         const bool video = isVideoFileName(entry.name);
         if (!video && !isImportableImageFile(entry.name))
             continue;
+        QString skipped;
+        if (skipsLink(path, entry, &skipped)) {
+            walk.listing.logLines.append(skipped);
+            continue;
+        }
         const QString key = FolderIndex::lookupKey(entry.name);
         CardItem item{entryPath, category, video, video ? QString() : captions.value(key), std::nullopt};
         if (times.contains(key))

@@ -329,6 +329,11 @@ void collectImageFiles(const QString &path, QStringList &categoryNames, std::vec
         const bool video = isVideoFileName(name);
         if (!video && !isImportableImageFile(name))
             continue;
+        QString skipped;
+        if (skipsLink(path, listed, &skipped)) {
+            logLine(skipped);
+            continue;
+        }
         if (category.isNull()) {
             const QString folderName = displayName(lastPathComponent(path));
             QString candidate = folderName;

@@ -101,9 +101,14 @@ void rebuildImportableImageTypes()
         // Only photo formats: a drawing or an icon would be counted and then never decoded.
         if (lower.startsWith(QLatin1Char('\'')) || !photoImageFormats().contains(format))
             continue;
-        for (const QString &type : {lower, lower.toUpper()})
-            if (!types.contains(type))
-                types.append(type);
+        QStringList extensions{lower};
+        // The other names JPEG files go by.
+        if (lower == QLatin1String("jpeg"))
+            extensions << QStringLiteral("jpe") << QStringLiteral("jfif") << QStringLiteral("jif");
+        for (const QString &extension : std::as_const(extensions))
+            for (const QString &type : {extension, extension.toUpper()})
+                if (!types.contains(type))
+                    types.append(type);
     }
     typesStorage() = types;
 }
@@ -122,7 +127,32 @@ bool isImportableImageFile(const QString &fileName)
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || isAppleDoubleName(fileName))
         return false;
-    return importableImageTypes().contains(fileName.mid(dot + 1));
+    // ".Jpg" is as much a JPEG file as ".jpg" and ".JPG".
+    return importableImageTypes().contains(fileName.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+bool skipsLink(const QString &folder, const FolderEntry &entry, QString *why)
+{
+    if (!entry.isLink)
+        return false;
+    const QString path = childPath(folder, entry.name);
+    switch (linkTarget(path)) {
+    case LinkTarget::File:
+        return false;
+    case LinkTarget::Nowhere:
+        if (why)
+            *why = QStringLiteral("Skipping the link %1: it leads nowhere").arg(path);
+        return true;
+    case LinkTarget::Folder:
+        if (why)
+            *why = QStringLiteral("Skipping the link %1: it leads to a folder, which is not followed").arg(path);
+        return true;
+    case LinkTarget::Other:
+        if (why)
+            *why = QStringLiteral("Skipping the link %1: it leads to no plain file").arg(path);
+        return true;
+    }
+    return true;
 }
 
 quint32 CountPhotosInPath(const QString &path)
@@ -139,7 +169,8 @@ quint32 CountPhotosInPath(const QString &path, QStringList *unreadable)
     for (const FolderEntry &entry : listFolder(path, &readable)) {
         if (entry.isFolder)
             count += CountPhotosInPath(childPath(path, entry.name), unreadable);
-        else if ((isImportableImageFile(entry.name) || isVideoFileName(entry.name)) && !isAppleDoubleName(entry.name))
+        else if ((isImportableImageFile(entry.name) || isVideoFileName(entry.name)) && !isAppleDoubleName(entry.name)
+                 && !skipsLink(path, entry))
             ++count;
     }
     if (!readable)

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "records/PathUtils.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,11 @@ void rebuildImportableImageTypes();
 // A file name of the plain-file store: an importable extension, and no "._" file a Mac
 // left beside a photo.
 bool isImportableImageFile(const QString &fileName);
+
+// A symbolic link in a photo folder that is read as the file it leads to, unless it leads
+// nowhere, to a folder or to anything but a plain file: then it is skipped, and `why` (when
+// given) tells the log so.
+bool skipsLink(const QString &folder, const FolderEntry &entry, QString *why = nullptr);
 
 // Plain image files in the folder and all its sub-folders; symbolic links are not followed.
 // Folders that cannot be listed are added to `unreadable` (when given).

@@ -183,8 +183,9 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromImageFile(const QString &path, con
     }
     if (bytes)
         photo->m_note = noteFromStream(*bytes);
+    // A link is read as the file it leads to, and has that file's size.
     struct stat info;
-    if (::lstat(pathBytes(path).constData(), &info) == 0)
+    if (::stat(pathBytes(path).constData(), &info) == 0)
         photo->m_jpegSize = quint32(quint64(info.st_size) & 0xFFFFFFFFu);
     return photo;
 }

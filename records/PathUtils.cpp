@@ -235,14 +235,28 @@ QList<FolderEntry> listFolder(const QString &path, bool *readable)
         FolderEntry listed{pathFromBytes(entry->d_name)};
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info;
-            listed.isFolder = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+            const bool known = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            listed.isFolder = known && S_ISDIR(info.st_mode);
+            listed.isLink = known && S_ISLNK(info.st_mode);
         } else {
             listed.isFolder = entry->d_type == DT_DIR;
+            listed.isLink = entry->d_type == DT_LNK;
         }
         entries.append(std::move(listed));
     }
     ::closedir(dir);
     return entries;
+}
+
+LinkTarget linkTarget(const QString &path)
+{
+    // stat follows the whole chain and fails with ELOOP on a loop.
+    struct stat info;
+    if (::stat(pathBytes(path).constData(), &info) != 0)
+        return LinkTarget::Nowhere;
+    if (S_ISREG(info.st_mode))
+        return LinkTarget::File;
+    return S_ISDIR(info.st_mode) ? LinkTarget::Folder : LinkTarget::Other;
 }
 
 bool isAppleDoubleName(const QString &name)

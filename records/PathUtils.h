@@ -64,7 +64,13 @@ QString safePathComponent(const QString &name);
 struct FolderEntry {
     QString name;          // by its bytes (see pathFromBytes)
     bool isFolder = false; // a folder itself, not a symbolic link to one
+    bool isLink = false;   // a symbolic link, to whatever
 };
+
+// What a symbolic link leads to once every link on the way is followed; a loop of links,
+// like a link to a missing entry, leads nowhere.
+enum class LinkTarget { File, Nowhere, Folder, Other };
+LinkTarget linkTarget(const QString &path);
 
 // The entries of a folder in the order the listing gives, without "." and "..". The
 // listing's own entry types are used where the file system gives them, so a folder of

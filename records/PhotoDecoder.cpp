@@ -89,7 +89,9 @@ public:
             return m_jpeg->readHeader();
         if (!m_reader)
             return false;
-        m_size = m_reader->size();
+        // Qt's BMP reader gives a top-down bitmap's height as stored: negative.
+        const QSize stated = m_reader->size();
+        m_size = QSize(std::abs(stated.width()), std::abs(stated.height()));
         return m_size.isValid() && !m_size.isEmpty();
     }
 

@@ -456,7 +456,8 @@ void addFileSystemCases(std::vector<DamageCase> &rows)
                         makeLink(QStringLiteral("b.png"), photos + QStringLiteral("a.png"));
                         makeLink(QStringLiteral("a.png"), photos + QStringLiteral("b.png"));
                     },
-                    {{QStringLiteral("Inner.jpg")}, 3, {}}});
+                    // Links round in a loop lead nowhere: skipped, not photos.
+                    {{QStringLiteral("Inner.jpg")}, 0, {{LinkSkipped, 3, QStringLiteral("it leads nowhere")}}}});
     rows.push_back({"photosFolderIsALinkToAFolderWithALoop",
                     [](const QString &user) {
                         makeLink(QStringLiteral("../Real"), user + QStringLiteral("/Real/loop"));
@@ -488,7 +489,7 @@ void addFileSystemCases(std::vector<DamageCase> &rows)
                     {{QStringLiteral("Kept")}, 1, {{PhotoRaised}}}, false, {QStringLiteral("Photos/Lost.PDB")}});
     rows.push_back({"photoLinkedToADevice",
                     [](const QString &user) { makeLink(QStringLiteral("/dev/zero"), user + QStringLiteral("/Photos/Zero.jpg")); },
-                    {{}, 1, {}}});
+                    {{}, 0, {{LinkSkipped, 1, QStringLiteral("it leads to no plain file")}}}});
     rows.push_back({"imageFileLinkedToADevice",
                     [](const QString &user) {
                         writeCatalogueWithoutLostImageFile(user);

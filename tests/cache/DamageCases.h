@@ -21,6 +21,7 @@ inline const QString PhotoRaised = QStringLiteral("Exception raised while loadin
 inline const QString StoreRaised = QStringLiteral("Exception raised during photo caching: ");
 inline const QString Recovered = QStringLiteral("Recovered ");
 inline const QString FieldIgnored = QStringLiteral("Ignoring a damaged field: ");
+inline const QString LinkSkipped = QStringLiteral("Skipping the link ");
 
 inline const QString UserName = QStringLiteral("Damaged");
 inline const QString BesideName = QStringLiteral("Good.jpg"); // the readable plain file every case has

@@ -234,7 +234,8 @@ TEST(CacheBuild, OneBadStoreDoesNotStopTheOthers)
     EXPECT_EQ(cached, (QStringList{QStringLiteral("good.png"), QStringLiteral("ok")}));
 }
 
-TEST(CacheBuild, LinksAndUnreadableFilesAreCountedNotFollowed)
+// A link that leads nowhere is skipped with a log line; files that cannot be read count.
+TEST(CacheBuild, LinksThatLeadNowhereAreSkippedUnreadableFilesCounted)
 {
     TempHotSyncRoot root;
     const QString user = root.userFolder(QStringLiteral("u"));
@@ -244,7 +245,7 @@ TEST(CacheBuild, LinksAndUnreadableFilesAreCountedNotFollowed)
     ASSERT_EQ(::symlink("self.jpg", qPrintable(photos + QStringLiteral("/self.jpg"))), 0);
     ASSERT_EQ(::mkfifo(qPrintable(photos + QStringLiteral("/pipe.jpg")), 0600), 0);
     root.writeFile(QStringLiteral("u/Photos/empty.jpg"), QByteArray());
-    int expectedInvalid = 3; // self.jpg, pipe.jpg, empty.jpg
+    int expectedInvalid = 2; // pipe.jpg, empty.jpg
     if (::geteuid() != 0) { // root reads everything
         const QString locked = root.writeFile(QStringLiteral("u/Photos/locked.jpg"), makeJpeg(8, 8));
         QFile::setPermissions(locked, QFileDevice::Permissions());
@@ -254,8 +255,10 @@ TEST(CacheBuild, LinksAndUnreadableFilesAreCountedNotFollowed)
     }
     PhotoCache cache;
     cache.clear();
+    LogCapture log;
     EXPECT_EQ(cache.cachePhotosInUserFolder(user), expectedInvalid);
     EXPECT_EQ(names(cache), QStringList{QStringLiteral("real.jpg")});
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Skipping the link %1/self.jpg: it leads nowhere").arg(photos)).size(), 1);
 }
 
 TEST(CacheBuild, NoStoresGiveAnEmptyCache)

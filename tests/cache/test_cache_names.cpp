@@ -211,6 +211,48 @@ TEST_F(CacheNames, ALostImageFileWithoutACreationDateIsUndated)
     EXPECT_EQ(dateFileStem(*undated), QStringLiteral("Undated"));
 }
 
+// Image files by their extension in any case, JPEG's other names included; a link to a file
+// read as that file; links to folders not followed; links that lead nowhere, to a folder,
+// to a device or round in a loop skipped with a log line. Counting agrees with the build.
+TEST_F(CacheNames, PlainFilesInAnyCaseAndThroughLinksToFiles)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    const QString photos = root.makeFolder(QStringLiteral("u/Photos"));
+    const QByteArray jpeg = makeJpeg(30, 20);
+    for (const char *name : {"plain.jpg", "Mixed.Jpg", "camera.JPE", "web.jfif", "old.Jif"})
+        root.writeFile(QStringLiteral("u/Photos/") + QLatin1String(name), jpeg);
+    const QString outside = root.makeFolder(QStringLiteral("elsewhere"));
+    const QByteArray bigger = makeJpeg(64, 48);
+    root.writeFile(QStringLiteral("elsewhere/target.jpg"), bigger);
+    const auto link = [&](const QString &to, const char *name) {
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(photos + QLatin1Char('/') + QLatin1String(name)).constData()), 0);
+    };
+    link(outside + QStringLiteral("/target.jpg"), "linked.jpg");
+    link(outside, "Linked folder");
+    link(QStringLiteral("missing.jpg"), "dangling.jpg");
+    link(outside, "folder.jpg");
+    link(QStringLiteral("/dev/zero"), "device.jpg");
+    link(QStringLiteral("round2.jpg"), "round1.jpg");
+    link(QStringLiteral("round1.jpg"), "round2.jpg");
+
+    const Built built = build(user);
+    EXPECT_EQ(built.invalid, 0) << built.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(built.names(), (QStringList{QStringLiteral("Mixed.Jpg"), QStringLiteral("camera.JPE"), QStringLiteral("linked.jpg"),
+                                          QStringLiteral("old.Jif"), QStringLiteral("plain.jpg"), QStringLiteral("web.jfif")}));
+    const CachedPhoto *linked = built.named(QStringLiteral("linked.jpg"));
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->imageSize(), QSize(64, 48));
+    EXPECT_EQ(linked->jpegSize(), quint32(bigger.size()));
+    EXPECT_EQ(linked->category(), QStringLiteral("Photos"));
+    for (const char *name : {"dangling.jpg", "folder.jpg", "device.jpg", "round1.jpg", "round2.jpg"}) {
+        const QString path = photos + QLatin1Char('/') + QLatin1String(name);
+        EXPECT_EQ(built.log.filter(QStringLiteral("Skipping the link %1: ").arg(path)).size(), 1) << name;
+    }
+    EXPECT_FALSE(built.categories.contains(QStringLiteral("Linked folder")));
+    EXPECT_EQ(countPhotosInUserFolder(user), 6u);
+}
+
 TEST_F(CacheNames, OneBadEntryOfAMainDatabaseCostsOnlyItsPhoto)
 {
     TempHotSyncRoot root;

@@ -101,16 +101,22 @@ TEST(PlainFileCounting, ExtensionsSubFoldersAndLinks)
     ASSERT_TRUE(importableImageTypes().contains(QStringLiteral("jpg")));
     ASSERT_TRUE(importableImageTypes().contains(QStringLiteral("JPG")));
     for (const char *name : {"a.jpg", "b.JPG", "c.Jpg", "noextension", "d.txt", "Trip/e.png", "Trip/Deeper/f.jpeg",
-                             "Trip/Deeper/Deepest/g.gif", ".hidden.jpg", "PhotosDB-Foto.pdb"})
+                             "Trip/Deeper/Deepest/g.gif", ".hidden.jpg", "PhotosDB-Foto.pdb", "i.jpe", "j.JFIF", "k.Jif"})
         root.writeFile(QStringLiteral("u/Photos/") + QLatin1String(name), "x");
-    // A link to a folder is not followed; a link named like an image counts as a file.
+    // A link to a folder is not followed; a link to a file counts as that file; a link that
+    // leads nowhere, to a folder, to a device or round in a loop is no photo.
     const QString outside = root.makeFolder(QStringLiteral("elsewhere"));
     root.writeFile(QStringLiteral("elsewhere/h.jpg"), "x");
     ASSERT_EQ(::symlink(qPrintable(outside), qPrintable(photos + QStringLiteral("/linked"))), 0);
     ASSERT_EQ(::symlink(qPrintable(photos + QStringLiteral("/Trip")), qPrintable(photos + QStringLiteral("/Trip/loop"))), 0);
     ASSERT_EQ(::symlink("nowhere", qPrintable(photos + QStringLiteral("/dangling.jpg"))), 0);
-    // a.jpg b.JPG e.png f.jpeg g.gif .hidden.jpg dangling.jpg
-    EXPECT_EQ(CountPhotosInPath(photos), 7u);
+    ASSERT_EQ(::symlink(qPrintable(outside + QStringLiteral("/h.jpg")), qPrintable(photos + QStringLiteral("/h link.jpg"))), 0);
+    ASSERT_EQ(::symlink(qPrintable(outside), qPrintable(photos + QStringLiteral("/folder.jpg"))), 0);
+    ASSERT_EQ(::symlink("/dev/null", qPrintable(photos + QStringLiteral("/device.jpg"))), 0);
+    ASSERT_EQ(::symlink("round2.jpg", qPrintable(photos + QStringLiteral("/round1.jpg"))), 0);
+    ASSERT_EQ(::symlink("round1.jpg", qPrintable(photos + QStringLiteral("/round2.jpg"))), 0);
+    // a.jpg b.JPG c.Jpg e.png f.jpeg g.gif .hidden.jpg i.jpe j.JFIF k.Jif, "h link.jpg"
+    EXPECT_EQ(CountPhotosInPath(photos), 11u);
     EXPECT_EQ(CountPhotosInPath(photos + QStringLiteral("/missing")), 0u);
     EXPECT_EQ(CountPhotosInPath(photos + QStringLiteral("/a.jpg")), 0u);
 }
@@ -125,8 +131,11 @@ TEST(ImportableImageTypes, HoldsEveryReadableFormatInBothCases)
     }
     EXPECT_TRUE(types.contains(QStringLiteral("png")));
     EXPECT_TRUE(isImportableImageFile(QStringLiteral("x.PNG")));
-    EXPECT_FALSE(isImportableImageFile(QStringLiteral("x.Png")));
+    // Any letter case, and the other names of JPEG files.
+    for (const char *name : {"x.Png", "x.jPeG", "x.jpe", "x.JPE", "x.jfif", "x.Jfif", "x.jif", "x.JIF"})
+        EXPECT_TRUE(isImportableImageFile(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(isImportableImageFile(QStringLiteral("png")));
+    EXPECT_FALSE(isImportableImageFile(QStringLiteral("x.jpgx")));
 }
 
 } // namespace

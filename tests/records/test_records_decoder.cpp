@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,36 @@ TEST(PhotoDecoder, GivesWhatQtsReaderGives)
         EXPECT_EQ(thumbnail.fullSize, full.size());
         EXPECT_TRUE(samePixels(thumbnail.thumbnail, readerThumbnail(c.bytes)));
     }
+}
+
+// A BMP whose rows are stored top-down says so with a negative height: whatever Qt's own
+// reader decodes decodes here, the right way up.
+TEST(PhotoDecoder, TopDownBitmapsDecodeAsQtsReaderDecodesThem)
+{
+    const QImage picture = tools::samplePicture(120, 90, 9).convertToFormat(QImage::Format_RGB888);
+    const QByteArray bottomUp = encode(picture, "bmp");
+    ASSERT_GT(bottomUp.size(), 54);
+    // The same pixels top-down: the rows reversed and the height negated.
+    const qint32 width = qFromLittleEndian<qint32>(bottomUp.constData() + 18);
+    const qint32 height = qFromLittleEndian<qint32>(bottomUp.constData() + 22);
+    const quint32 offset = qFromLittleEndian<quint32>(bottomUp.constData() + 10);
+    ASSERT_EQ(width, 120);
+    ASSERT_EQ(height, 90);
+    const qsizetype rowBytes = (qsizetype(width) * 24 + 31) / 32 * 4;
+    QByteArray topDown = bottomUp.left(offset);
+    qToLittleEndian<qint32>(-height, topDown.data() + 22);
+    for (int row = height - 1; row >= 0; --row)
+        topDown.append(bottomUp.mid(offset + row * rowBytes, rowBytes));
+    const QImage expected = readerImage(topDown);
+    ASSERT_FALSE(expected.isNull()) << "Qt's reader decodes it";
+    ASSERT_TRUE(samePixels(expected, readerImage(bottomUp)));
+
+    const QImage full = decodeImage(topDown);
+    EXPECT_TRUE(samePixels(full, expected));
+    const DecodedThumbnail thumbnail = decodeThumbnail(topDown);
+    ASSERT_TRUE(thumbnail.ok);
+    EXPECT_EQ(thumbnail.fullSize, QSize(120, 90));
+    EXPECT_TRUE(samePixels(thumbnail.thumbnail, decodeThumbnail(bottomUp).thumbnail));
 }
 
 TEST(PhotoDecoder, StreamsThatGiveNoImage)
