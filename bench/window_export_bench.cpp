@@ -4,12 +4,14 @@
 // window's own timer events arrive while the window exports.
 //
 //   QT_QPA_PLATFORM=offscreen window_export_bench [--photos N] [--size WxH] [--format png|jpg|original]
+//                                                [--screenshot FILE]
 //
 // The window exports every photo of a generated user (image library) into a fresh folder;
 // pictarn-cli (found beside this program) exports the same user into another. The command
 // line's export time is its whole run less the run of `photos` on the same user, which
 // loads the same cache and writes nothing. A 5 ms timer on the window's thread records how
-// late each of its events arrives while the window exports.
+// late each of its events arrives while the window exports. --screenshot saves the screen
+// as the export passes its first tenth (on a real X server).
 
 #include "browser/BrowserWindow.h"
 #include "browser/PhotoListModel.h"
@@ -17,6 +19,7 @@
 #include "browser/SaveController.h"
 #include "browser/UserDefaults.h"
 #include "presentation/Translations.h"
+#include "session/PhotoSession.h"
 #include "tools/sampledata/SampleData.h"
 
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,6 +46,7 @@ struct Options {
     int width = 640;
     int height = 480;
     QString format = QStringLiteral("png");
+    QString screenshot;
 };
 
 Options parse(const QStringList &args)
@@ -53,6 +58,8 @@ Options parse(const QStringList &args)
             options.count = value.toInt();
         else if (key == QLatin1String("--format"))
             options.format = value;
+        else if (key == QLatin1String("--screenshot"))
+            options.screenshot = value;
         else if (key == QLatin1String("--size")) {
             const QStringList parts = value.split(QLatin1Char('x'));
             if (parts.size() == 2) {
@@ -162,6 +169,11 @@ int main(int argc, char *argv[])
     controller.window()->resize(900, 700);
     controller.window()->show();
     controller.windowDidLoad();
+    if (controller.session()->isLoading()) {
+        QEventLoop loaded;
+        QObject::connect(controller.session(), &PhotoSession::loadFinished, &loaded, &QEventLoop::quit);
+        loaded.exec();
+    }
     if (controller.model()->rowCount() != options.count) {
         std::fprintf(stderr, "window_export_bench: %d photos listed\n", controller.model()->rowCount());
         return 1;
@@ -170,6 +182,16 @@ int main(int argc, char *argv[])
     controller.saveController()->exportSelection(); // chooses the remembered format in the pop-up
     if (SavePanel *panel = controller.saveController()->currentSavePanel())
         panel->reject();
+
+    if (!options.screenshot.isEmpty())
+        QObject::connect(controller.saveController(), &SaveController::exportStarted, [&](ExportJob *job) {
+            QObject::connect(job, &ExportJob::progress, controller.window(), [&, taken = false](int done, int total) mutable {
+                if (taken || done * 10 < total)
+                    return;
+                taken = true;
+                QGuiApplication::primaryScreen()->grabWindow(0).save(options.screenshot);
+            });
+        });
 
     QTemporaryDir out;
     LatenessProbe probe;

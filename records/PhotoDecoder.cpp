@@ -15,6 +15,7 @@
 #include <QImageReader>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -89,9 +90,11 @@ public:
             return m_jpeg->readHeader();
         if (!m_reader)
             return false;
-        // Qt's BMP reader gives a top-down bitmap's height as stored: negative.
-        const QSize stated = m_reader->size();
-        m_size = QSize(std::abs(stated.width()), std::abs(stated.height()));
+        // Qt's BMP reader gives a top-down bitmap's height as stored: negative. A reader that
+        // found no size says so with an invalid one, which stays invalid.
+        m_size = m_reader->size();
+        if (m_size.width() > 0 && m_size.height() < 0 && m_size.height() != std::numeric_limits<int>::min())
+            m_size.setHeight(-m_size.height());
         return m_size.isValid() && !m_size.isEmpty();
     }
 
