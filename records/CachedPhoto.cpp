@@ -16,6 +16,7 @@
 #include "records/SharedStreams.h"
 #include "records/TextUtils.h"
 #include "records/VideoFiles.h"
+#include "records/VideoFrame.h"
 
 #include <QDebug>
 #include <QTimeZone>
@@ -431,8 +432,10 @@ CachedPhoto::~CachedPhoto()
 
 QImage CachedPhoto::image() const
 {
-    if (m_kind == PhotoKind::Video)
-        return videoPlaceholder(320, 240);
+    if (m_kind == PhotoKind::Video) {
+        const QImage frame = m_imageSize.isEmpty() ? QImage() : readFirstVideoFrame(m_imageFilePath).image;
+        return frame.isNull() ? videoPlaceholder(320, 240) : frame;
+    }
     if (!m_image.isNull())
         return m_image;
     if (m_hasImage && m_jpegData) {

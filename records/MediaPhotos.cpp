@@ -12,6 +12,7 @@
 #include "records/PathUtils.h"
 #include "records/PhotoNote.h"
 #include "records/VideoFiles.h"
+#include "records/VideoFrame.h"
 
 #include <sys/stat.h>
 
@@ -54,10 +55,20 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromVideoFile(const QString &path, con
     photo->m_imageFilePath = path;
     photo->m_sourcePath = path;
     photo->m_category = category;
-    photo->m_thumbnail = videoPlaceholder(ThumbnailSize.width(), ThumbnailSize.height());
+    // The first picture where FFmpeg decodes one, marked as a clip; else the placeholder.
+    const VideoFrame frame = readFirstVideoFrame(path);
+    if (!frame.image.isNull()) {
+        photo->m_imageSize = frame.image.size();
+        photo->m_thumbnail = withFilmStripMark(scaledImageWithSize(frame.image, QSizeF(frame.image.size()), ThumbnailSize,
+                                                                   ThumbnailSize, thumbnailDevicePixelRatio()));
+    } else {
+        photo->m_thumbnail = videoPlaceholder(ThumbnailSize.width(), ThumbnailSize.height());
+    }
+    photo->m_duration = frame.milliseconds;
     photo->m_hasCaptureTime = false;
     if (const std::optional<MovieHeader> header = readMovieHeaderFromFile(path)) {
-        photo->m_duration = header->durationMilliseconds();
+        if (const std::optional<qint64> length = header->durationMilliseconds())
+            photo->m_duration = length;
         // The clock reading of the recording, shown as the handheld's times are.
         if (header->creationTime != 0 && header->creationTime <= std::numeric_limits<quint32>::max()) {
             photo->m_captureTime = qint32(quint32(header->creationTime));

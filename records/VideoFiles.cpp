@@ -25,15 +25,17 @@ bool isVideoFileName(const QString &fileName)
     return videoFileExtensions().contains(fileExtension(fileName).toLower());
 }
 
-QImage videoPlaceholder(qreal width, qreal height)
+QImage withFilmStripMark(QImage image)
 {
-    const int w = std::max(8, int(std::ceil(width)));
-    const int h = std::max(8, int(std::ceil(height)));
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(40, 40, 40));
+    if (image.isNull())
+        return image;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal w = image.width() / image.devicePixelRatio();
+    const qreal h = image.height() / image.devicePixelRatio();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The film strip: a row of holes in a band along the top and the bottom.
+    // A row of holes in a band along the top and the bottom.
     const qreal band = h / 6.0;
     const qreal hole = band * 0.5;
     painter.setPen(Qt::NoPen);
@@ -45,6 +47,19 @@ QImage videoPlaceholder(qreal width, qreal height)
         painter.drawRect(QRectF(x, (band - hole) / 2, hole, hole));
         painter.drawRect(QRectF(x, h - band + (band - hole) / 2, hole, hole));
     }
+    return image;
+}
+
+QImage videoPlaceholder(qreal width, qreal height)
+{
+    const int w = std::max(8, int(std::ceil(width)));
+    const int h = std::max(8, int(std::ceil(height)));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(40, 40, 40));
+    image = withFilmStripMark(image);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
     // The play mark.
     const qreal size = std::min(w, h) * 0.3;
     const QPointF centre(w / 2.0, h / 2.0);

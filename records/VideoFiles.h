@@ -15,6 +15,9 @@ namespace pictarn {
 const QStringList &videoFileExtensions();
 bool isVideoFileName(const QString &fileName);
 
+// The image with a film strip's holes along its top and bottom: the mark of a clip.
+QImage withFilmStripMark(QImage image);
+
 // A clip's placeholder: a dark frame with a film strip's holes along its top and bottom
 // and a play mark in the middle.
 QImage videoPlaceholder(qreal width, qreal height);

@@ -12,10 +12,14 @@
 #include "records/PalmText.h"
 #include "records/MovieHeader.h"
 #include "records/VideoFiles.h"
+#include "records/VideoFrame.h"
 #include "records/VoiceCaption.h"
 #include "tests/testutils/PhotoFixtures.h"
 #include "tests/testutils/testutils.h"
 #include "tools/sampledata/CardData.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +291,42 @@ TEST(MemoryCardNames, DaysOfPhotoAndVideoNames)
         EXPECT_EQ(captureDayFromFileName(QString::fromLatin1(c.name)), c.day) << c.name;
     EXPECT_TRUE(isThumbnailFolderName(QStringLiteral("#thumbnail")));
     EXPECT_FALSE(isThumbnailFolderName(QStringLiteral("Thumbnail")));
+}
+
+} // namespace
+
+namespace {
+
+// A clip whose first picture FFmpeg decodes shows it, marked as a clip; one it cannot read
+// keeps the placeholder. Without FFmpeg every clip has the placeholder.
+TEST(VideoClips, FirstPictureOrPlaceholder)
+{
+    QTemporaryDir dir;
+    const QImage picture = tools::samplePicture(176, 144, 5);
+    const QString avi = dir.path() + QStringLiteral("/clip.avi");
+    const QString broken = dir.path() + QStringLiteral("/broken.3gp");
+    for (const auto &[path, bytes] : {std::pair{avi, tools::mjpegAviClip(tools::encodeJpeg(picture), 176, 144, 20, 10)},
+                                      std::pair{broken, QByteArray("not a clip at all")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const auto clip = CachedPhoto::fromVideoFile(avi, QStringLiteral("Clips"));
+    const auto bad = CachedPhoto::fromVideoFile(broken, QStringLiteral("Clips"));
+    EXPECT_FALSE(clip->invalid());
+    EXPECT_FALSE(bad->invalid());
+    EXPECT_EQ(bad->image().size(), QSize(320, 240));
+    EXPECT_FALSE(bad->durationMilliseconds());
+    if (!videoFramesAvailable()) {
+        EXPECT_EQ(clip->image().size(), QSize(320, 240));
+        GTEST_SKIP() << "built without FFmpeg: clips show the placeholder";
+    }
+    EXPECT_EQ(clip->imageSize(), QSize(176, 144));
+    EXPECT_EQ(clip->image().size(), QSize(176, 144));
+    EXPECT_EQ(clip->durationMilliseconds(), 2000);
+    // The middle of the thumbnail is the picture's, not the placeholder's dark grey.
+    const QRgb middle = clip->thumbnail().pixel(clip->thumbnail().width() / 2, clip->thumbnail().height() / 2);
+    EXPECT_NE(middle, videoPlaceholder(48, 36).pixel(24, 18));
 }
 
 } // namespace

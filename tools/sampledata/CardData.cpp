@@ -101,6 +101,46 @@ QByteArray isoMediaFile(int version, quint64 creationTime, quint32 timescale, qu
     return box("ftyp", ftyp) + box("moov", box("mvhd", mvhd)) + box("mdat", payload);
 }
 
+QByteArray mjpegAviClip(const QByteArray &jpeg, int width, int height, int frames, int fps)
+{
+    QByteArray avih;
+    for (quint32 v : {quint32(1000000 / fps), quint32(jpeg.size() * fps), 0u, 0x10u, quint32(frames), 0u, 1u,
+                      quint32(jpeg.size()), quint32(width), quint32(height), 0u, 0u, 0u, 0u})
+        appendLE32(avih, v);
+    QByteArray strh("vidsMJPG");
+    appendLE32(strh, 0);       // flags
+    appendLE16(strh, 0);       // priority
+    appendLE16(strh, 0);       // language
+    for (quint32 v : {0u, 1u, quint32(fps), 0u, quint32(frames), quint32(jpeg.size()), 0xFFFFFFFFu, 0u})
+        appendLE32(strh, v);
+    for (quint16 v : {quint16(0), quint16(0), quint16(width), quint16(height)})
+        appendLE16(strh, v);
+    QByteArray strf;
+    appendLE32(strf, 40);
+    appendLE32(strf, quint32(width));
+    appendLE32(strf, quint32(height));
+    appendLE16(strf, 1);
+    appendLE16(strf, 24);
+    strf.append("MJPG");
+    for (quint32 v : {quint32(width * height * 3), 0u, 0u, 0u, 0u})
+        appendLE32(strf, v);
+    const auto list = [](const char *type, const QByteArray &body) { return chunk("LIST", QByteArray(type, 4) + body); };
+    QByteArray movi;
+    QByteArray index;
+    for (int i = 0; i < frames; ++i) {
+        index.append("00dc");
+        appendLE32(index, 0x10);
+        appendLE32(index, quint32(4 + movi.size()));
+        appendLE32(index, quint32(jpeg.size()));
+        movi.append(chunk("00dc", jpeg));
+    }
+    const QByteArray body = QByteArray("AVI ") + list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf)))
+        + list("movi", movi) + chunk("idx1", index);
+    QByteArray bytes("RIFF");
+    appendLE32(bytes, quint32(body.size()));
+    return bytes + body;
+}
+
 QByteArray amrCaption(int frames)
 {
     QByteArray bytes("#!AMR\n");

@@ -29,6 +29,9 @@ QByteArray albumDatabase(const std::vector<AlbumRecord> &records, int recordSize
 QByteArray isoMediaFile(int version, quint64 creationTime, quint32 timescale, quint64 duration,
                         const QByteArray &brand = QByteArrayLiteral("3gp4"), const QByteArray &payload = {});
 
+// A small AVI clip of `frames` copies of one JPEG picture (Motion JPEG) at `fps` frames a second.
+QByteArray mjpegAviClip(const QByteArray &jpeg, int width, int height, int frames, int fps);
+
 // An AMR narrowband caption of `frames` 12.2 kbit/s frames (20 ms each).
 QByteArray amrCaption(int frames);
 // A QCP caption (RIFF "QLCM") of `packets` packets of 160 samples at 8000 Hz.
