@@ -13,6 +13,10 @@
 #include "browser/SaveController.h"
 #include "browser/TransferController.h"
 #include "browser/UserDefaults.h"
+#include "browser/HelpWindow.h"
+#include "browser/ViewerActions.h"
+#include "browser/WindowState.h"
+#include "presentation/PhotoRotation.h"
 #include "cache/PhotoStorage.h"
 #include "export/TransferTypes.h"
 #include "hotsync/HSManager.h"
@@ -92,10 +96,16 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_transfer = new TransferController(*m_selection, [this] { return currentUserID(); }, this);
     m_ui->photoPreview->setTransferController(m_transfer);
     connect(m_transfer, &TransferController::noImageViewer, this, &BrowserWindow::showNoImageViewerAlert);
+    connect(m_transfer, &TransferController::openManyRequested, this, &BrowserWindow::askOpenMany);
     m_ui->photosList->setTableDelegate(this);
+    setUpViewer();
     buildMenus();
 
-    connect(m_ui->usersList, &QComboBox::activated, this, [this] { hotsyncUserChanged(); });
+    // Picking the user already shown changes nothing: no new load, no report again.
+    connect(m_ui->usersList, &QComboBox::activated, this, [this] {
+        if (currentUserID() != m_session->currentUserID() || !m_session->photos())
+            hotsyncUserChanged();
+    });
     connect(m_ui->categoryList, &QComboBox::activated, this, [this] { categoryChanged(); });
     // The panes' minimum widths hold the divider between the two limits.
     m_ui->photosList->setMinimumWidth(int(MinimumListWidth));
@@ -115,6 +125,7 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
         m_model->addPhotos(photos);
         updateInfoLabel();
     });
+    WindowState::restore(this, m_ui->splitView);
 }
 
 void BrowserWindow::buildLoadStatus()
@@ -193,8 +204,7 @@ void BrowserWindow::loadFinished(const LoadSummary &summary)
     reloadCategoryPopup();
     updateInfoLabel();
     setWindowTitle(displayName());
-    if (summary.invalid != 0)
-        showInvalidPhotosAlert(summary.invalid, summary.unreadable);
+    showLoadReport(summary);
 }
 
 BrowserWindow::~BrowserWindow() = default;
@@ -264,7 +274,10 @@ void BrowserWindow::buildMenus()
     connect(edit, &QMenu::aboutToShow, this, &BrowserWindow::updateActions);
     connect(m_servicesMenu, &QMenu::aboutToShow, this, &BrowserWindow::updateActions);
 
+    m_viewer->addViewMenu(bar->addMenu(qtTrId("ViewMenu")));
+
     QMenu *help = bar->addMenu(qtTrId("HelpMenu"));
+    help->addAction(qtTrId("PictarnHelp"), this, [] { HelpWindow::showHelp(); })->setShortcut(QKeySequence::HelpContents);
     help->addAction(qtTrId("AboutApp"), this, [this] {
         QMessageBox::about(this, qtTrId("Pictarn"), qtTrId("AboutText").arg(QApplication::applicationVersion()));
     });
@@ -303,6 +316,7 @@ void BrowserWindow::updateActions()
     const CachedPhotoPtr current = m_selection->currentPhoto();
     m_openInImageViewerAction->setText(qtTrId(current && current->isVideo() ? "PlayVideo" : "ServiceOpenInImageViewer"));
     m_media->update();
+    m_viewer->updateActions();
 }
 
 QComboBox *BrowserWindow::usersList() const { return m_ui->usersList; }
@@ -342,32 +356,6 @@ void BrowserWindow::windowDidLoad()
         m_ui->categoryList->setEnabled(false);
         showNoUsersPanel();
     }
-}
-
-void BrowserWindow::showNoUsersPanel()
-{
-    // What happened and what to do, in place of the empty list and preview.
-    m_noUsersPanel = new QWidget(centralWidget());
-    m_noUsersPanel->setObjectName(QStringLiteral("noUsersPanel"));
-    auto *layout = new QVBoxLayout(m_noUsersPanel);
-    layout->addStretch(1);
-    //: The window without users: %1 the folder looked in
-    auto *text = new QLabel(qtTrId("NoUsersText").arg(QDir::toNativeSeparators(directory().usersRoot())), m_noUsersPanel);
-    text->setObjectName(QStringLiteral("noUsersText"));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(text);
-    auto *open = new QPushButton(qtTrId("OpenHotSyncFolder"), m_noUsersPanel);
-    open->setObjectName(QStringLiteral("openHotSyncFolderButton"));
-    connect(open, &QPushButton::clicked, this, &BrowserWindow::openFolderRequested);
-    layout->addSpacing(text->fontMetrics().height() / 2);
-    layout->addWidget(open, 0, Qt::AlignHCenter);
-    layout->addStretch(2);
-    m_ui->splitView->hide();
-    m_ui->mainLayout->insertWidget(m_ui->mainLayout->indexOf(m_ui->splitView), m_noUsersPanel, 1);
-    m_noUsersPanel->show();
-    open->setFocus();
 }
 
 void BrowserWindow::updateUsersMenu()
@@ -476,32 +464,6 @@ quint32 BrowserWindow::currentUserID() const
     return itemTag(users, users->currentIndex());
 }
 
-void BrowserWindow::showInvalidPhotosAlert(int invalid, const QStringList &unreadable)
-{
-    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("invalidPhotosTitle"),
-                                  //: %n is the number of photos that could not be read
-                                  qtTrId("invalidPhotosText", invalid), QMessageBox::Ok, this);
-    if (!unreadable.isEmpty())
-        //: Below the count of unreadable photos: what could not be read at all; %1 one line each
-        alert->setInformativeText(qtTrId("unreadableStoresText").arg(unreadable.join(QLatin1Char('\n'))));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    m_invalidPhotosAlert = alert;
-    alert->open();
-}
-
-void BrowserWindow::showNoImageViewerAlert()
-{
-    //: Open in Image Viewer found no program for images
-    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("NoImageViewerTitle"), qtTrId("NoImageViewerText"),
-                                  QMessageBox::Ok, this);
-    alert->setObjectName(QStringLiteral("noImageViewerAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    m_noImageViewerAlert = alert;
-    alert->open();
-}
-
 void BrowserWindow::changeSortOrder(int sortKey)
 {
     if (sortKey == UserDefaults::integerForKey(UserDefaults::PhotoSortOrder))
@@ -565,16 +527,8 @@ QMenu *BrowserWindow::contextualMenuForTableColumn(PhotosTableView *, int, int, 
     menu->addSeparator();
     QMenu *sortOrder = menu->addMenu(qtTrId("ContextualMenuSortBy"));
     sortOrder->setObjectName(QStringLiteral("SortOrder"));
-    const qint64 current = UserDefaults::integerForKey(UserDefaults::PhotoSortOrder);
-    const std::pair<int, const char *> keys[] = {{0, "ContextualMenuSortByCaptureDate"},
-                                                 {1, "ContextualMenuSortByImageName"}};
-    for (const auto &[tag, title] : keys) {
-        QAction *item = sortOrder->addAction(qtTrId(title));
-        item->setData(tag);
-        item->setCheckable(true);
-        item->setChecked(current == tag);
-        connect(item, &QAction::triggered, this, [this, tag = tag] { changeSortOrder(tag); });
-    }
+    m_viewer->updateActions();
+    m_viewer->addSortActions(sortOrder);
     return menu;
 }
 
@@ -619,7 +573,7 @@ void BrowserWindow::updatePreview()
 {
     PhotoImageView *preview = m_ui->photoPreview;
     const CachedPhotoPtr photo = m_selection->currentPhoto();
-    preview->setImage(photo ? (photo->isVideo() ? videoPreview(*photo) : photo->image()) : QImage());
+    preview->setImage(photo ? (photo->isVideo() ? videoPreview(*photo) : PhotoRotation::shownImage(*photo)) : QImage());
     preview->setPhoto(photo);
     showPhotoNote(m_ui->photoNoteLabel, preview, photo.get());
     updateActions();

@@ -36,7 +36,9 @@ class PhotoSelection;
 class PhotosTableView;
 class SaveController;
 class TransferController;
+class MessageBar;
 class UserDirectory;
+class ViewerActions;
 
 // A browser window: the users and category pop-ups, the photo list, the info line and the
 // preview over a photo session. It wires the list's model and selection, saving and
@@ -93,7 +95,6 @@ public:
     PhotoImageView *imageView() const;
     QLabel *numPhotosLabel() const;
     QSplitter *splitView() const;
-    QMessageBox *invalidPhotosAlert() const { return m_invalidPhotosAlert; }
     QMessageBox *noImageViewerAlert() const { return m_noImageViewerAlert; }
     // Shown in place of the list and the preview when the window found no users.
     QWidget *noUsersPanel() const { return m_noUsersPanel; }
@@ -104,6 +105,9 @@ public:
     QMenu *servicesMenu() const { return m_servicesMenu; }
     QAction *openInImageViewerAction() const { return m_openInImageViewerAction; }
     MediaActions *mediaActions() const { return m_media; }
+    ViewerActions *viewerActions() const { return m_viewer; }
+    // The band above the list that reports a load's unreadable photos.
+    MessageBar *messageBar() const { return m_messageBar; }
 
     // What the photo table asks of the window.
     QMenu *contextualMenuForTableColumn(PhotosTableView *table, int column, int row, QContextMenuEvent *event) override;
@@ -118,8 +122,14 @@ signals:
     void pageSetupRequested();
     void printRequested();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void setUpTable();
+    void setUpViewer();
+    void askOpenMany(int count);
+    void showLoadReport(const LoadSummary &summary);
     void buildMenus();
     void addFolderCommands(QMenu *file);
     // The one place that decides which commands are enabled.
@@ -129,7 +139,6 @@ private:
     void applySortOrder();
     void updateInfoLabel();
     void updatePreview();
-    void showInvalidPhotosAlert(int invalid, const QStringList &unreadable = {});
     void buildLoadStatus();
     void loadStarted();
     void showLoadProgress(int processed, int expected);
@@ -146,7 +155,6 @@ private:
     PhotoSelection *m_selection = nullptr;
     SaveController *m_save = nullptr;
     TransferController *m_transfer = nullptr;
-    QPointer<QMessageBox> m_invalidPhotosAlert;
     QPointer<QMessageBox> m_noImageViewerAlert;
     QWidget *m_noUsersPanel = nullptr;
     QAction *m_saveSelectionAction = nullptr;
@@ -155,6 +163,8 @@ private:
     QMenu *m_servicesMenu = nullptr;
     QAction *m_openInImageViewerAction = nullptr;
     MediaActions *m_media = nullptr;
+    ViewerActions *m_viewer = nullptr;
+    MessageBar *m_messageBar = nullptr;
     QWidget *m_loadStatus = nullptr;
     QLabel *m_loadLabel = nullptr;
     QProgressBar *m_loadProgress = nullptr;

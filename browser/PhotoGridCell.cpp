@@ -37,11 +37,17 @@ void PhotoGridCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
     initStyleOption(&opt, index);
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    // The selection and focus frame as the style draws them, without its text and icon.
-    opt.text.clear();
-    opt.icon = QIcon();
-    opt.features &= ~QStyleOptionViewItem::HasDecoration;
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    // The selection across the whole cell.
+    if (opt.state & QStyle::State_Selected) {
+        const QPalette::ColorGroup group = (opt.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        painter->fillRect(opt.rect.adjusted(1, 1, -1, -1), opt.palette.brush(group, QPalette::Highlight));
+    }
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.backgroundColor = opt.palette.color(QPalette::Highlight);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
 
     const QRect box(option.rect.x() + (option.rect.width() - m_size) / 2, option.rect.y() + Margin, m_size, m_size);
     const CachedPhotoPtr photo = index.data(PhotoRole).value<CachedPhotoPtr>();

@@ -80,6 +80,7 @@ void PhotoListModel::setCategory(const std::optional<QString> &category)
 
 void PhotoListModel::setSortOrder(SortKey key, Qt::SortOrder direction)
 {
+    const bool newKey = key != m_order.key;
     m_order.key = key;
     m_order.direction = direction;
     // The shown rows are sorted as they stand, as the list was sorted before. Persistent
@@ -103,6 +104,8 @@ void PhotoListModel::setSortOrder(SortKey key, Qt::SortOrder direction)
     }
     changePersistentIndexList(persistent, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (newKey)
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
 }
 
 void PhotoListModel::rebuild()
@@ -151,8 +154,8 @@ QVariant PhotoListModel::data(const QModelIndex &index, int role) const
 QVariant PhotoListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
-        //: Title of the photo list's column
-        return qtTrId("PhotoColumn");
+        //: Title of the photo list's column, which names the sort key
+        return m_order.key == SortKey::Name ? qtTrId("PhotoColumnByName") : qtTrId("PhotoColumnByDate");
     return {};
 }
 

@@ -4,12 +4,12 @@
 
 #include "browser/MediaActions.h"
 
-#include "browser/AppController.h"
 #include "browser/PhotoSelection.h"
 #include "export/ExportFiles.h"
 #include "export/PhotoCopies.h"
 #include "export/TemporaryFolder.h"
 #include "export/TransferTypes.h"
+#include "presentation/PhotoRotation.h"
 #include "records/Failure.h"
 #include "records/Log.h"
 #include "records/PathUtils.h"
@@ -40,9 +40,29 @@ std::optional<QString> TransferController::privateFolder() const
 
 void TransferController::copy()
 {
+    if (QMimeData *data = copyMimeData())
+        QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QMimeData *TransferController::copyMimeData()
+{
     auto data = std::make_unique<QMimeData>();
-    if (copySelectionToClipboard(data.get()))
-        QGuiApplication::clipboard()->setMimeData(data.release());
+    if (!copySelectionToClipboard(data.get()))
+        return nullptr;
+    const std::optional<QString> folder = privateFolder();
+    const QStringList paths = folder ? writeOriginalCopies(originalsFolder(*folder), m_selection.selectedPhotos()) : QStringList();
+    if (!paths.isEmpty()) {
+        QList<QUrl> urls;
+        QByteArray gnome("copy");
+        for (const QString &path : paths) {
+            urls.append(fileUrl(path));
+            gnome += '\n' + urls.last().toEncoded();
+        }
+        data->setUrls(urls);
+        // GNOME's and other file managers' own form of copied files.
+        data->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
+    }
+    return data.release();
 }
 
 bool TransferController::copySelectionToClipboard(QMimeData *pasteboard) const
@@ -50,7 +70,7 @@ bool TransferController::copySelectionToClipboard(QMimeData *pasteboard) const
     const CachedPhotoPtr photo = m_selection.currentPhoto();
     if (!photo)
         return false;
-    const QImage image = photo->image();
+    const QImage image = PhotoRotation::shownImage(*photo);
     pasteboard->clear();
     pasteboard->setData(TIFFMimeType, uncompressedTIFFData(image));
     pasteboard->setImageData(image);
@@ -83,22 +103,30 @@ bool TransferController::openSelectionInImageViewer()
         emit noImageViewer();
         return false;
     }
-    QMimeData pasteboard;
-    if (!writeSelectionToPasteboard(&pasteboard, AppController::servicesSendTypes()))
+    const PhotoList photos = m_selection.selectedPhotos();
+    if (int(photos.size()) > ManyPhotos) {
+        emit openManyRequested(int(photos.size()));
         return false;
-    const QByteArray tiff = pasteboard.data(TIFFMimeType);
-    const CachedPhotoPtr photo = m_selection.currentPhoto();
+    }
+    return openInImageViewer(photos);
+}
+
+bool TransferController::openInImageViewer(const PhotoList &photos)
+{
     const std::optional<QString> folder = privateFolder();
-    if (tiff.isEmpty() || !photo || !folder)
+    if (photos.empty() || !folder)
         return false;
-    const QString path = childPath(*folder, viewerCopyName(*photo));
-    if (!writeFileNoFollow(path, tiff))
+    const QStringList paths = writeOriginalCopies(originalsFolder(*folder), photos);
+    if (paths.isEmpty())
         return false;
-    if (QDesktopServices::openUrl(fileUrl(path)))
-        return true;
-    // The desktop has no program for images: say so, instead of doing nothing visible.
-    emit noImageViewer();
-    return false;
+    for (const QString &path : paths) {
+        if (!QDesktopServices::openUrl(fileUrl(path))) {
+            // The desktop has no program for images: say so, instead of doing nothing visible.
+            emit noImageViewer();
+            return false;
+        }
+    }
+    return true;
 }
 
 QMimeData *TransferController::rowsDragData()

@@ -25,8 +25,14 @@ public:
     // `currentUser` gives the ID of the user whose photos are shown.
     TransferController(const PhotoSelection &selection, std::function<quint32()> currentUser, QObject *parent = nullptr);
 
-    // Copy: the selected photo to the clipboard.
+    // Copy: the previewed photo's image to the clipboard, with files of every selected
+    // photo in its own format (copies in the user's temporary folder) that a file manager
+    // pastes.
     void copy();
+    // What copy() puts on the clipboard; null when no row is selected.
+    QMimeData *copyMimeData();
+    // Above this many photos, Open in Image Viewer asks first.
+    static constexpr int ManyPhotos = 20;
     // Puts the photo of the selected row on `pasteboard` as uncompressed TIFF (with the
     // image itself for applications that take Qt's image data); false, and the pasteboard
     // untouched, when no row is selected.
@@ -36,9 +42,11 @@ public:
     // This controller for a TIFF request with no return type while a row is selected;
     // otherwise null, as there is no one further to ask.
     QObject *validRequestorForSendType(const QString &sendType, const QString &returnType);
-    // The Services item: hands the selected photo as TIFF to the desktop's image viewer.
-    // When the desktop has none (its opener fails), noImageViewer() is emitted.
+    // The Services item: hands every selected photo, each in its own format, to the desktop's
+    // image viewer; above ManyPhotos it emits openManyRequested() instead, and the window
+    // asks. When the desktop has no viewer (its opener fails), noImageViewer() is emitted.
     bool openSelectionInImageViewer();
+    bool openInImageViewer(const PhotoList &photos);
 
     // The drag of the table's rows: the files of copySelectionToTemporaryFolder; null when
     // there is none.
@@ -52,6 +60,7 @@ public:
 
 signals:
     void noImageViewer();
+    void openManyRequested(int count);
 
 private:
     std::optional<QString> privateFolder() const;

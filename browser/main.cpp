@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "browser/AppController.h"
+#include "browser/WindowPlacement.h"
 #include "browser/BrowserDocument.h"
 #include "browser/BrowserWindow.h"
 #include "browser/CommandLine.h"
@@ -95,6 +96,8 @@ int main(int argc, char *argv[])
     // Thumbnails as sharp as the screen: 48 x 36 points at its pixel density.
     pictarn::setThumbnailDevicePixelRatio(app.devicePixelRatio());
 
+    // Every panel and alert opens wholly on its screen, however small.
+    pictarn::fitPanelsToScreens();
     pictarn::AppController controller;
     if (!pictarn::openLaunchWindow(controller, request)) {
         std::fprintf(stderr, "pictarn: cannot open \"%s\"\n", qPrintable(request.folder));

@@ -4,6 +4,9 @@
 
 #include "cache/PhotoStorage.h"
 #include "export/ExportFiles.h"
+#include "export/ExportFolder.h"
+#include "export/ExportFormat.h"
+#include "export/PhotoExport.h"
 #include "records/ClockTime.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
@@ -32,6 +35,31 @@ QString copyFileName(const QString &imageName, const QString &extension)
 QString viewerCopyName(const CachedPhoto &photo)
 {
     return copyFileName(photo.imageName(), QStringLiteral("tiff"));
+}
+
+QString originalsFolder(const QString &temporaryFolder)
+{
+    return childPath(temporaryFolder, QStringLiteral("Originals"));
+}
+
+QStringList writeOriginalCopies(const QString &folder, const PhotoList &photos)
+{
+    QStringList written;
+    const std::unique_ptr<ExportFolder> target = ExportFolder::open(folder);
+    if (!target)
+        return written;
+    const ExportFormat &original = ExportFormat::original();
+    QList<ExportFileName> names;
+    for (const CachedPhotoPtr &photo : photos)
+        names.append(exportFileName(original, *photo));
+    const QStringList unique = uniqueFileNames(names);
+    for (size_t i = 0; i < photos.size(); ++i) {
+        const CachedPhoto &photo = *photos[i];
+        const QString &name = unique.at(qsizetype(i));
+        if (writeExportContents(*target, name, exportContents(original, photo), photo).isEmpty())
+            written.append(target->pathOf(name));
+    }
+    return written;
 }
 
 std::optional<QString> writeTemporaryCopy(const QString &folder, CachedPhoto &photo)

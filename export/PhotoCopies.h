@@ -27,6 +27,16 @@ QString copyFileName(const QString &imageName, const QString &extension);
 // The file name of the TIFF copy handed to an image viewer.
 QString viewerCopyName(const CachedPhoto &photo);
 
+// Where the copies in the photos' own format go inside a user's temporary folder, apart from
+// the JPEG copies of drags, which may carry the same names.
+QString originalsFolder(const QString &temporaryFolder);
+
+// Copies of `photos` in their own format (what an Original export writes: a handheld JPEG
+// with its dates in EXIF, a plain file byte for byte, a raw bitmap as PNG) in `folder`,
+// named as an Original export names them, a repeated name with " (2)". The paths written,
+// in order; a photo that gives no file is left out.
+QStringList writeOriginalCopies(const QString &folder, const PhotoList &photos);
+
 // Writes the photo's JPEG bytes into `folder` as its copy, dated with its capture time.
 // The copy's path, or nothing when the photo has no JPEG bytes or the write failed.
 std::optional<QString> writeTemporaryCopy(const QString &folder, CachedPhoto &photo);

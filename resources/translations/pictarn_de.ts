@@ -7,22 +7,12 @@
         <source>Unfiled</source>
         <translation>Nicht abgelegt</translation>
     </message>
-    <message id="invalidPhotosTitle">
-        <source>Some photos could not be read</source>
-        <translation>Einige Fotos konnten nicht gelesen werden</translation>
-    </message>
     <message id="invalidPhotosText" numerus="yes">
         <source>%n photos could not be read and are not shown.</source>
         <translation>
             <numerusform>%n Foto konnte nicht gelesen werden und wird nicht angezeigt.</numerusform>
             <numerusform>%n Fotos konnten nicht gelesen werden und werden nicht angezeigt.</numerusform>
         </translation>
-    </message>
-    <message id="unreadableStoresText">
-        <source>These could not be read at all:
-%1</source>
-        <translation>Diese konnten gar nicht gelesen werden:
-%1</translation>
     </message>
     <message id="AllCategories">
         <source>All Categories</source>
@@ -104,9 +94,13 @@
         <source>Pictarn</source>
         <translation>Pictarn</translation>
     </message>
-    <message id="PhotoColumn">
-        <source>Photos</source>
-        <translation>Fotos</translation>
+    <message id="PhotoColumnByDate">
+        <source>Photos by date</source>
+        <translation>Fotos nach Datum</translation>
+    </message>
+    <message id="PhotoColumnByName">
+        <source>Photos by name</source>
+        <translation>Fotos nach Name</translation>
     </message>
     <message id="UsersLabel">
         <source>User:</source>
@@ -359,14 +353,6 @@
         <source>Sort By</source>
         <translation>Sortieren nach</translation>
     </message>
-    <message id="ContextualMenuSortByCaptureDate">
-        <source>Capture Date</source>
-        <translation>Aufnahmedatum</translation>
-    </message>
-    <message id="ContextualMenuSortByImageName">
-        <source>Image Name</source>
-        <translation>Bildname</translation>
-    </message>
     <message id="OpenHotSyncFolder">
         <source>&amp;Open HotSync Folder…</source>
         <translation>HotSync-Ordner &amp;öffnen…</translation>
@@ -450,6 +436,93 @@ Liegen Ihre HotSync-Ordner anderswo, zum Beispiel in einer Sicherung, öffnen Si
     <message id="HelpGuideLanguage">
         <source>en</source>
         <translation>de</translation>
+    </message>
+    <message id="ViewMenu">
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message id="ZoomIn">
+        <source>Zoom &amp;In</source>
+        <translation>Ver&amp;größern</translation>
+    </message>
+    <message id="ZoomOut">
+        <source>Zoom &amp;Out</source>
+        <translation>Ver&amp;kleinern</translation>
+    </message>
+    <message id="ZoomToFit">
+        <source>&amp;Fit</source>
+        <translation>&amp;Einpassen</translation>
+    </message>
+    <message id="ActualSize">
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Originalgröße</translation>
+    </message>
+    <message id="FullScreen">
+        <source>F&amp;ull Screen</source>
+        <translation>&amp;Vollbild</translation>
+    </message>
+    <message id="Slideshow">
+        <source>&amp;Slideshow</source>
+        <translation>&amp;Diaschau</translation>
+    </message>
+    <message id="RotateLeft">
+        <source>Rotate &amp;Left</source>
+        <translation>Nach &amp;links drehen</translation>
+    </message>
+    <message id="RotateRight">
+        <source>Rotate &amp;Right</source>
+        <translation>Nach &amp;rechts drehen</translation>
+    </message>
+    <message id="Thumbnails">
+        <source>&amp;Thumbnails</source>
+        <translation>&amp;Miniaturen</translation>
+    </message>
+    <message id="SortByDate">
+        <source>By &amp;Date</source>
+        <translation>Nach &amp;Datum</translation>
+    </message>
+    <message id="SortByName">
+        <source>By &amp;Name</source>
+        <translation>Nach &amp;Name</translation>
+    </message>
+    <message id="SortAscending">
+        <source>A&amp;scending</source>
+        <translation>&amp;Aufsteigend</translation>
+    </message>
+    <message id="SortDescending">
+        <source>D&amp;escending</source>
+        <translation>A&amp;bsteigend</translation>
+    </message>
+    <message id="PictarnHelp">
+        <source>Pictarn &amp;Help</source>
+        <translation>Pictarn-&amp;Hilfe</translation>
+    </message>
+    <message id="OpenManyTitle">
+        <source>Open many photos?</source>
+        <translation>Viele Fotos öffnen?</translation>
+    </message>
+    <message id="OpenManyText" numerus="yes">
+        <source>Open %n photos in the image viewer?</source>
+        <translation>
+            <numerusform>%n Foto im Bildbetrachter öffnen?</numerusform>
+            <numerusform>%n Fotos im Bildbetrachter öffnen?</numerusform>
+        </translation>
+    </message>
+    <message id="UnreadableFolderSentence">
+        <source>The folder %2 of %1 could not be read. Its photos are missing.</source>
+        <translation>Der Ordner %2 von %1 konnte nicht gelesen werden. Seine Fotos fehlen.</translation>
+    </message>
+    <message id="UnreadableImageLibrarySentence">
+        <source>The image library of %1 could not be read. Its photos are missing.</source>
+        <translation>Die Bildbibliothek von %1 konnte nicht gelesen werden. Ihre Fotos fehlen.</translation>
+    </message>
+    <message id="UnreadablePhotosDatabaseSentence">
+        <source>The Photos database of %1 could not be read. Its photos are missing.</source>
+        <translation>Die Fotodatenbank von %1 konnte nicht gelesen werden. Ihre Fotos fehlen.</translation>
+    </message>
+    <message id="UnreadableStoreSentence">
+        <source>The photo store %2 of %1 could not be read. Its photos are missing.</source>
+        <translation>Der Fotospeicher %2 von %1 konnte nicht gelesen werden. Seine Fotos fehlen.</translation>
     </message>
 </context>
 </TS>

@@ -7,22 +7,12 @@
         <source>Unfiled</source>
         <translation>Unfiled</translation>
     </message>
-    <message id="invalidPhotosTitle">
-        <source>Some photos could not be read</source>
-        <translation>Some photos could not be read</translation>
-    </message>
     <message id="invalidPhotosText" numerus="yes">
         <source>%n photos could not be read and are not shown.</source>
         <translation>
             <numerusform>%n photo could not be read and is not shown.</numerusform>
             <numerusform>%n photos could not be read and are not shown.</numerusform>
         </translation>
-    </message>
-    <message id="unreadableStoresText">
-        <source>These could not be read at all:
-%1</source>
-        <translation>These could not be read at all:
-%1</translation>
     </message>
     <message id="AllCategories">
         <source>All Categories</source>
@@ -104,9 +94,13 @@
         <source>Pictarn</source>
         <translation>Pictarn</translation>
     </message>
-    <message id="PhotoColumn">
-        <source>Photos</source>
-        <translation>Photos</translation>
+    <message id="PhotoColumnByDate">
+        <source>Photos by date</source>
+        <translation>Photos by date</translation>
+    </message>
+    <message id="PhotoColumnByName">
+        <source>Photos by name</source>
+        <translation>Photos by name</translation>
     </message>
     <message id="UsersLabel">
         <source>User:</source>
@@ -359,14 +353,6 @@
         <source>Sort By</source>
         <translation>Sort By</translation>
     </message>
-    <message id="ContextualMenuSortByCaptureDate">
-        <source>Capture Date</source>
-        <translation>Capture Date</translation>
-    </message>
-    <message id="ContextualMenuSortByImageName">
-        <source>Image Name</source>
-        <translation>Image Name</translation>
-    </message>
     <message id="OpenHotSyncFolder">
         <source>&amp;Open HotSync Folder…</source>
         <translation>&amp;Open HotSync Folder…</translation>
@@ -450,6 +436,93 @@ If your HotSync folders are elsewhere, for example in a backup, open them with F
     <message id="HelpGuideLanguage">
         <source>en</source>
         <translation>en</translation>
+    </message>
+    <message id="ViewMenu">
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message id="ZoomIn">
+        <source>Zoom &amp;In</source>
+        <translation>Zoom &amp;In</translation>
+    </message>
+    <message id="ZoomOut">
+        <source>Zoom &amp;Out</source>
+        <translation>Zoom &amp;Out</translation>
+    </message>
+    <message id="ZoomToFit">
+        <source>&amp;Fit</source>
+        <translation>&amp;Fit</translation>
+    </message>
+    <message id="ActualSize">
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Actual Size</translation>
+    </message>
+    <message id="FullScreen">
+        <source>F&amp;ull Screen</source>
+        <translation>F&amp;ull Screen</translation>
+    </message>
+    <message id="Slideshow">
+        <source>&amp;Slideshow</source>
+        <translation>&amp;Slideshow</translation>
+    </message>
+    <message id="RotateLeft">
+        <source>Rotate &amp;Left</source>
+        <translation>Rotate &amp;Left</translation>
+    </message>
+    <message id="RotateRight">
+        <source>Rotate &amp;Right</source>
+        <translation>Rotate &amp;Right</translation>
+    </message>
+    <message id="Thumbnails">
+        <source>&amp;Thumbnails</source>
+        <translation>&amp;Thumbnails</translation>
+    </message>
+    <message id="SortByDate">
+        <source>By &amp;Date</source>
+        <translation>By &amp;Date</translation>
+    </message>
+    <message id="SortByName">
+        <source>By &amp;Name</source>
+        <translation>By &amp;Name</translation>
+    </message>
+    <message id="SortAscending">
+        <source>A&amp;scending</source>
+        <translation>A&amp;scending</translation>
+    </message>
+    <message id="SortDescending">
+        <source>D&amp;escending</source>
+        <translation>D&amp;escending</translation>
+    </message>
+    <message id="PictarnHelp">
+        <source>Pictarn &amp;Help</source>
+        <translation>Pictarn &amp;Help</translation>
+    </message>
+    <message id="OpenManyTitle">
+        <source>Open many photos?</source>
+        <translation>Open many photos?</translation>
+    </message>
+    <message id="OpenManyText" numerus="yes">
+        <source>Open %n photos in the image viewer?</source>
+        <translation>
+            <numerusform>Open %n photo in the image viewer?</numerusform>
+            <numerusform>Open %n photos in the image viewer?</numerusform>
+        </translation>
+    </message>
+    <message id="UnreadableFolderSentence">
+        <source>The folder %2 of %1 could not be read. Its photos are missing.</source>
+        <translation>The folder %2 of %1 could not be read. Its photos are missing.</translation>
+    </message>
+    <message id="UnreadableImageLibrarySentence">
+        <source>The image library of %1 could not be read. Its photos are missing.</source>
+        <translation>The image library of %1 could not be read. Its photos are missing.</translation>
+    </message>
+    <message id="UnreadablePhotosDatabaseSentence">
+        <source>The Photos database of %1 could not be read. Its photos are missing.</source>
+        <translation>The Photos database of %1 could not be read. Its photos are missing.</translation>
+    </message>
+    <message id="UnreadableStoreSentence">
+        <source>The photo store %2 of %1 could not be read. Its photos are missing.</source>
+        <translation>The photo store %2 of %1 could not be read. Its photos are missing.</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,8 @@
 // whatever the names and planted links, and a copy that cannot be written wholly is not handed on.
 
 #include "tests/browser/IntegrityFixture.h"
+#include "export/ExportFormat.h"
+#include "export/PhotoExport.h"
 
 using namespace pictarn;
 using namespace pictarn::testing;
@@ -72,11 +74,15 @@ protected:
         case Plant::Copies:
             EXPECT_EQ(::mkdir(QFile::encodeName(applicationFolder()).constData(), 0700), 0);
             EXPECT_EQ(::mkdir(QFile::encodeName(userFolder(controller)).constData(), 0700), 0);
+            EXPECT_EQ(::mkdir(QFile::encodeName(originalsFolder(userFolder(controller))).constData(), 0700), 0);
             for (int row = 0; row < controller.model()->rowCount(); ++row) {
                 const CachedPhoto &photo = *controller.model()->photoAt(row);
-                for (const QString &name : {temporaryCopyName(photo), viewerCopyName(photo)})
-                    if (QFile::encodeName(name).size() <= NAME_MAX)
-                        planted.append(childPath(userFolder(controller), name));
+                const QString copy = temporaryCopyName(photo);
+                const QString original = exportFileName(ExportFormat::original(), photo).fileName();
+                if (QFile::encodeName(copy).size() <= NAME_MAX)
+                    planted.append(childPath(userFolder(controller), copy));
+                if (QFile::encodeName(original).size() <= NAME_MAX)
+                    planted.append(childPath(originalsFolder(userFolder(controller)), original));
             }
             break;
         case Plant::RuntimeFolder: {

@@ -61,7 +61,10 @@ TEST_F(Model, ShowsThePhotosItIsGivenNewestFirst)
     EXPECT_FALSE(model.data(first, Qt::EditRole).isValid());
     EXPECT_TRUE(model.flags(first) & Qt::ItemIsDragEnabled);
     EXPECT_FALSE(model.flags(first) & Qt::ItemIsEditable);
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), qtTrId("PhotoColumn"));
+    // The header names the sort key.
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Photos by date"));
+    model.setSortOrder(SortKey::Name, Qt::AscendingOrder);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Photos by name"));
 }
 
 TEST_F(Model, CountingTheRowsChangesNothing)

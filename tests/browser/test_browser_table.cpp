@@ -3,6 +3,7 @@
 #include "presentation/PhotoListText.h"
 #include "presentation/DateText.h"
 #include "browser/UserDefaults.h"
+#include "browser/ViewerActions.h"
 #include "browser/PhotoImageView.h"
 #include "browser/PhotosTableDelegate.h"
 #include "browser/SavePanel.h"
@@ -119,12 +120,15 @@ TEST_F(Table, ContextualMenuItemsAndSortMarks)
 {
     open(2);
     struct Case {
-        qint64 sortOrder;
-        bool dateMarked, nameMarked;
+        qint64 sortOrder, direction;
+        bool dateMarked, ascendingMarked;
     };
-    const std::vector<Case> cases = {{0, true, false}, {1, false, true}, {5, false, false}, {-1, false, false}};
+    // Any key but 0 sorts by name, any direction but 0 is ascending; one of each is marked.
+    const std::vector<Case> cases = {{0, 0, true, false}, {1, 1, false, true}, {5, 0, false, false}, {-1, 7, false, true}};
     for (const Case &c : cases) {
         UserDefaults::setValue(UserDefaults::PhotoSortOrder, c.sortOrder);
+        UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, c.direction);
+        controller.categoryChanged();
         const std::unique_ptr<QMenu> menu(controller.contextualMenuForTableColumn(table(), 0, 0, nullptr));
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->objectName(), QStringLiteral("Contextual"));
@@ -137,21 +141,33 @@ TEST_F(Table, ContextualMenuItemsAndSortMarks)
         QMenu *sort = menu->actions().at(3)->menu();
         ASSERT_TRUE(sort);
         EXPECT_EQ(sort->objectName(), QStringLiteral("SortOrder"));
-        EXPECT_EQ(titles(*sort), (QStringList{QStringLiteral("Capture Date"), QStringLiteral("Image Name")}));
-        EXPECT_EQ(sort->actions().at(0)->data().toInt(), 0);
-        EXPECT_EQ(sort->actions().at(1)->data().toInt(), 1);
-        EXPECT_EQ(sort->actions().at(0)->isChecked(), c.dateMarked) << c.sortOrder;
-        EXPECT_EQ(sort->actions().at(1)->isChecked(), c.nameMarked) << c.sortOrder;
+        EXPECT_EQ(titles(*sort), (QStringList{QStringLiteral("By &Date"), QStringLiteral("By &Name"), QStringLiteral("-"),
+                                              QStringLiteral("A&scending"), QStringLiteral("D&escending")}));
+        const QList<QAction *> items = sort->actions();
+        EXPECT_EQ(items.at(0)->isChecked(), c.dateMarked) << c.sortOrder;
+        EXPECT_EQ(items.at(1)->isChecked(), !c.dateMarked) << c.sortOrder;
+        EXPECT_EQ(items.at(3)->isChecked(), c.ascendingMarked) << c.direction;
+        EXPECT_EQ(items.at(4)->isChecked(), !c.ascendingMarked) << c.direction;
+        // The contextual menu and the View menu hold the same actions.
+        EXPECT_EQ(items.at(1), controller.viewerActions()->sortByNameAction());
     }
 }
 
-TEST_F(Table, SortItemsChangeTheSortKey)
+TEST_F(Table, SortItemsChangeTheSortKeyAndTheHeaderNamesIt)
 {
     open(3);
     const std::unique_ptr<QMenu> menu(controller.contextualMenuForTableColumn(table(), 0, 0, nullptr));
     menu->actions().at(3)->menu()->actions().at(1)->trigger();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrder), 1);
     EXPECT_EQ(controller.model()->photoAt(0)->imageName(), QStringLiteral("p2")); // Z to A
+    EXPECT_EQ(table()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Photos by name"));
+    EXPECT_FALSE(controller.viewerActions()->sortByDateAction()->isChecked()) << "the keys are exclusive";
+
+    controller.viewerActions()->ascendingAction()->trigger();
+    EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 1);
+    EXPECT_EQ(controller.model()->photoAt(0)->imageName(), QStringLiteral("p0"));
+    EXPECT_EQ(table()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_FALSE(controller.viewerActions()->descendingAction()->isChecked());
 }
 
 TEST_F(Table, RightClickOnAnUnselectedRowSelectsItAlone)

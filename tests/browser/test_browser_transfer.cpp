@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "browser/AppController.h"
+#include "browser/TransferController.h"
 #include "export/PhotoCopies.h"
 #include "browser/PhotoImageView.h"
 #include "export/TransferTypes.h"
@@ -21,6 +22,8 @@
 #include <QMimeData>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -146,39 +149,58 @@ TEST_F(Transfer, ServicesAreOfferedOnlyTIFFWithoutAReturnTypeAndASelection)
     EXPECT_FALSE(pasteboard.hasText());
 }
 
-TEST_F(Transfer, OpenInImageViewerHandsOverATIFFCopyInThePrivateFolder)
+TEST_F(Transfer, CopyOfThreePhotosPutsThreeFilesOnTheClipboard)
 {
-    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a/b")});
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p1")});
+    addFileUser(QStringLiteral("Ben"), {QStringLiteral("plain.png")});
+    open();
+    selectRows(controller, {0, 1, 3});
+    controller.copyAction()->trigger();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    // The previewed photo's image, as before, and a file of every selected photo.
+    EXPECT_TRUE(data->hasFormat(TIFFMimeType));
+    EXPECT_TRUE(data->hasFormat(FileListMimeType));
+    const QStringList paths = localPaths(*data);
+    ASSERT_EQ(paths.size(), 3);
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(QFileInfo(paths[i]).isFile()) << qPrintable(paths[i]);
+        EXPECT_TRUE(paths[i].startsWith(originalsFolder(userTemporaryFolder(controller)) + QLatin1Char('/')));
+        names.append(QFileInfo(paths[i]).fileName());
+    }
+    // Each in its own format, and no photo replaces another.
+    EXPECT_EQ(names.filter(QStringLiteral(".jpg")).size(), names.size() - names.filter(QStringLiteral(".png")).size());
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3);
+    const QByteArray gnome = data->data(QStringLiteral("x-special/gnome-copied-files"));
+    EXPECT_TRUE(gnome.startsWith("copy\n"));
+    EXPECT_EQ(gnome.count('\n'), 3);
+}
+
+TEST_F(Transfer, OpenInImageViewerHandsOverEveryPhotoInItsOwnFormat)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a/b"), QStringLiteral("c")});
+    addFileUser(QStringLiteral("Ben"), {QStringLiteral("Beach.png")});
     open();
     ViewerStandIn viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
     EXPECT_FALSE(controller.transferController()->openSelectionInImageViewer());
-    selectRows(controller, {0});
+    controller.photosList()->selectAll();
     controller.openInImageViewerAction()->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(viewer.opened.size(), 1);
-    const QString path = viewer.opened.first().toLocalFile();
-    EXPECT_EQ(path, copyPath(QStringLiteral("a_b.tiff")));
-    EXPECT_EQ(decode(readFile(path)).size(), controller.model()->photoAt(0)->imageSize());
-    EXPECT_EQ(tiffCompression(readFile(path)), 1);
-}
-
-// A plain image file's copy carries the TIFF extension alone; without a program for images
-// on the desktop, an alert says so instead of nothing happening.
-TEST_F(Transfer, OpenInImageViewerNamesTheCopyOnceAndSaysWhenThereIsNoViewer)
-{
-    addFileUser(QStringLiteral("Ben"), {QStringLiteral("Beach.png")});
-    open();
-    selectRows(controller, {0});
-    ViewerStandIn viewer;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
-    controller.openInImageViewerAction()->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(viewer.opened.size(), 1);
-    EXPECT_EQ(viewer.opened.first().toLocalFile(), copyPath(QStringLiteral("Beach.tiff")));
+    ASSERT_EQ(viewer.opened.size(), 3);
+    QStringList names;
+    for (const QUrl &url : viewer.opened) {
+        EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile());
+        names.append(QFileInfo(url.toLocalFile()).fileName());
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Beach.png"), QStringLiteral("a_b.jpg"), QStringLiteral("c.jpg")}));
+    const QString jpeg = originalsFolder(userTemporaryFolder(controller)) + QStringLiteral("/c.jpg");
+    EXPECT_TRUE(readFile(jpeg).startsWith("\xff\xd8")) << "a JPEG stays a JPEG";
     EXPECT_FALSE(controller.noImageViewerAlert());
 
-    // No handler: the platform's opener fails.
+    // No handler: the platform's opener fails, and an alert says so.
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     controller.openInImageViewerAction()->trigger();
     QMessageBox *alert = controller.noImageViewerAlert();
@@ -188,6 +210,24 @@ TEST_F(Transfer, OpenInImageViewerNamesTheCopyOnceAndSaysWhenThereIsNoViewer)
     EXPECT_EQ(alert->text(), qtTrId("NoImageViewerText"));
     EXPECT_NE(alert->text(), QStringLiteral("NoImageViewerText"));
     alert->close();
+}
+
+TEST_F(Transfer, OpenInImageViewerAsksFirstForManyPhotos)
+{
+    QStringList many;
+    for (int i = 0; i <= TransferController::ManyPhotos; ++i)
+        many.append(QStringLiteral("p%1").arg(i));
+    addLibraryUser(QStringLiteral("Ben"), many);
+    open();
+    ViewerStandIn viewer;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    controller.photosList()->selectAll();
+    QSignalSpy asked(controller.transferController(), &TransferController::openManyRequested);
+    EXPECT_FALSE(controller.transferController()->openSelectionInImageViewer());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.first().first().toInt(), TransferController::ManyPhotos + 1);
+    EXPECT_TRUE(viewer.opened.isEmpty()) << "nothing opened before the answer";
 }
 
 TEST_F(Transfer, RowDragsCarryOwnFilesAndDatedJPEGCopies)

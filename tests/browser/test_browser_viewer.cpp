@@ -12,10 +12,12 @@
 #include "browser/PhotoImageView.h"
 #include "browser/PrintLayout.h"
 #include "browser/WindowPlacement.h"
+#include "presentation/LoadReport.h"
 #include "presentation/PhotoRotation.h"
 #include "tests/testutils/PhotoFixtures.h"
 #include "tests/testutils/testutils.h"
 
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSlider>
@@ -261,6 +263,19 @@ TEST(PanelPlacement, AnAlertWithAFixedSizeGivesWayToTheScreen)
     EXPECT_TRUE(available.contains(panel.geometry()));
 }
 
+TEST(PanelPlacement, EveryDialogIsFittedAsItOpens)
+{
+    fitPanelsToScreens();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    dialog.setMinimumSize(available.width() + 400, available.height() + 300);
+    dialog.show();
+    for (int i = 0; i < 50 && !available.contains(dialog.geometry()); ++i)
+        QTest::qWait(20);
+    EXPECT_TRUE(available.contains(dialog.geometry()));
+    dialog.close();
+}
+
 TEST(PrintFit, ThePhotoFillsThePrintableAreaOrKeepsItsSize)
 {
     struct Case {
@@ -365,6 +380,29 @@ TEST(PhotoGrid, ShowsThumbnailsAtTheChosenSizeDecodedOffTheGuiThread)
     QTest::keyClick(grid.view(), Qt::Key_Return);
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.first().first().toInt(), 3);
+}
+
+TEST(LoadReport, SaysInWordsWhatWasLost)
+{
+    struct Case {
+        const char *name;
+        int invalid;
+        QStringList unreadable;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"nothing lost", 0, {}, QString()},
+        {"two photos", 2, {}, QStringLiteral("2 photos could not be read and are not shown.")},
+        {"the image library", 1, {QStringLiteral("Database \"/h/Alice Treo/Backups/ImageLib_imageDB.pdb\": cut short")},
+         QStringLiteral("The image library of Alice Treo could not be read. Its photos are missing.")},
+        {"the Photos database and a photo", 2, {QStringLiteral("Database \"/h/Alice Treo/Photos/PhotosDB-Foto.pdb\": bad")},
+         QStringLiteral("The Photos database of Alice Treo could not be read. Its photos are missing. "
+                        "1 photo could not be read and is not shown.")},
+        {"a folder", 1, {QStringLiteral("Folder \"/h/Alice Treo/Photos/Trip\": cannot be read")},
+         QStringLiteral("The folder Trip of Alice Treo could not be read. Its photos are missing.")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(loadReportText(QStringLiteral("Alice Treo"), c.invalid, c.unreadable), c.expected) << c.name;
 }
 
 TEST(HelpWindow, ShowsTheBundledGuide)

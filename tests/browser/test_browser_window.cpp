@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "browser/BrowserWindow.h"
+#include "browser/MessageBar.h"
+#include "session/PhotoSession.h"
 #include "browser/PhotoListModel.h"
 #include "browser/PhotoSelection.h"
 #include "browser/SaveController.h"
@@ -22,6 +24,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -364,15 +368,27 @@ TEST_F(Window, BuildCorrectsTheCountAndReportsUnreadablePhotos)
     EXPECT_EQ(controller.hotsyncUsers().front().photosCount, 1u);
     EXPECT_EQ(controller.usersList()->itemText(0), QStringLiteral("Ben (1)"));
     EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Ben (1) - Pictarn"));
-    ASSERT_TRUE(controller.invalidPhotosAlert());
-    EXPECT_EQ(controller.invalidPhotosAlert()->text(), QStringLiteral("2 photos could not be read and are not shown."));
-    EXPECT_EQ(controller.invalidPhotosAlert()->windowModality(), Qt::WindowModal);
+    // A band in the window, never a dialog.
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    ASSERT_TRUE(controller.messageBar()->isVisible());
+    EXPECT_EQ(controller.messageBar()->text(), QStringLiteral("2 photos could not be read and are not shown."));
     EXPECT_FALSE(controller.findChild<QWidget *>(QStringLiteral("loadStatus"))->isVisible());
+
+    // Picking the shown user again changes nothing: no new load, the selection stays, and a
+    // band closed stays closed.
+    controller.photosList()->selectRow(0);
+    controller.messageBar()->closeButton()->click();
+    QSignalSpy loads(controller.session(), &PhotoSession::loadStarted);
+    emit controller.usersList()->activated(controller.usersList()->currentIndex());
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_FALSE(controller.messageBar()->isVisible());
+    EXPECT_EQ(controller.selection()->selectedRows(), QList<int>{0});
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 // A user whose only store cannot be read has no photo to count, yet stays choosable, and the
-// build's alert names what could not be read.
-TEST_F(Window, AStoreThatCannotBeReadIsNamedInTheAlert)
+// load's band says in words what was lost, with the technical line under Details.
+TEST_F(Window, AStoreThatCannotBeReadIsNamedInTheBand)
 {
     root.writeFile(QStringLiteral("Cy/Backups/ImageLib_imageDB.pdb"), QByteArray(100, '\0'));
     root.makeFolder(QStringLiteral("Cy/Backups/ImageLib_mainDB.pdb")); // a folder where the database belongs
@@ -385,12 +401,15 @@ TEST_F(Window, AStoreThatCannotBeReadIsNamedInTheAlert)
     const auto *model = qobject_cast<const QStandardItemModel *>(controller.usersList()->model());
     ASSERT_TRUE(model);
     EXPECT_TRUE(model->item(0)->isEnabled());
-    ASSERT_TRUE(controller.invalidPhotosAlert());
-    EXPECT_EQ(controller.invalidPhotosAlert()->text(), QStringLiteral("1 photo could not be read and is not shown."));
-    EXPECT_TRUE(controller.invalidPhotosAlert()->informativeText().startsWith(QStringLiteral("These could not be read at all:\nDatabase \"")))
-        << controller.invalidPhotosAlert()->informativeText().toStdString();
-    EXPECT_TRUE(controller.invalidPhotosAlert()->informativeText().contains(QStringLiteral("ImageLib_mainDB.pdb\": is not a regular file")))
-        << controller.invalidPhotosAlert()->informativeText().toStdString();
+    MessageBar *band = controller.messageBar();
+    ASSERT_TRUE(band->isVisible());
+    EXPECT_EQ(band->text(), QStringLiteral("The image library of Cy could not be read. Its photos are missing."));
+    EXPECT_TRUE(band->details().startsWith(QStringLiteral("Database \""))) << band->details().toStdString();
+    EXPECT_TRUE(band->details().contains(QStringLiteral("ImageLib_mainDB.pdb\": is not a regular file")))
+        << band->details().toStdString();
+    EXPECT_FALSE(band->detailsShown());
+    band->detailsButton()->click();
+    EXPECT_TRUE(band->detailsShown());
 }
 
 TEST_F(Window, SplitViewLimits)
@@ -453,5 +472,5 @@ TEST_F(Window, ALoadRunsBesideTheWindowAndEscapeStopsIt)
     EXPECT_EQ(controller.model()->photoAt(0)->imageName(), QStringLiteral("p%1").arg(rows - 1, 4, 10, QLatin1Char('0')));
     const QString info = controller.findChild<QLabel *>(QStringLiteral("numPhotosLabel"))->text();
     EXPECT_TRUE(info.startsWith(QStringLiteral("Loading stopped: %1 of 300 photos.").arg(rows))) << qPrintable(info);
-    EXPECT_FALSE(controller.invalidPhotosAlert());
+    EXPECT_FALSE(controller.messageBar()->isVisible());
 }

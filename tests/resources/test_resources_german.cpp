@@ -100,7 +100,7 @@ TEST_F(GermanWindow, MenusPopupsTitleAndInfoLine)
     EXPECT_EQ(itemTitles(controller.categoryList()),
               (QStringList{QStringLiteral("Alle Kategorien"), QStringLiteral("Nicht abgelegt (2)"), QStringLiteral("Garten (1)")}));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ben (3) – Pictarn"));
-    EXPECT_EQ(controller.photosList()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Fotos"));
+    EXPECT_EQ(controller.photosList()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Fotos nach Datum"));
     EXPECT_EQ(controller.usersList()->accessibleName(), QStringLiteral("HotSync-Benutzer"));
     EXPECT_EQ(controller.photosList()->accessibleName(), QStringLiteral("Fotos der gewählten Kategorie"));
 

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The browser window's viewing: the View menu's parts, what the window shows without users
+// and after a load, the window's state kept across launches.
+
+#include "browser/BrowserWindow.h"
+
+#include "browser/MessageBar.h"
+#include "browser/PhotoImageView.h"
+#include "browser/PhotoSelection.h"
+#include "browser/PhotosTableView.h"
+#include "browser/TransferController.h"
+#include "browser/UserDefaults.h"
+#include "browser/ViewerActions.h"
+#include "browser/WindowState.h"
+#include "hotsync/HSManager.h"
+#include "presentation/LoadReport.h"
+
+#include "ui_BrowserWindow.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QMessageBox>
+
+namespace pictarn {
+
+void BrowserWindow::setUpViewer()
+{
+    ViewerActions::Parts parts;
+    parts.window = this;
+    parts.list = m_ui->photosList;
+    parts.model = m_model;
+    parts.preview = m_ui->photoPreview;
+    parts.splitter = m_ui->splitView;
+    parts.currentRow = [this] { return m_selection->currentRow(); };
+    parts.selectRow = [this](int row) { m_ui->photosList->selectRow(row); };
+    parts.setSortOrder = [this](SortKey key, Qt::SortOrder direction) {
+        UserDefaults::setValue(UserDefaults::PhotoSortOrder, int(key));
+        UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, direction == Qt::AscendingOrder ? 1 : 0);
+        m_session->setSortOrder(key, direction);
+        applySortOrder();
+    };
+    parts.photoTurned = [this] { updatePreview(); };
+    m_viewer = new ViewerActions(std::move(parts), this);
+
+    m_messageBar = new MessageBar(centralWidget());
+    m_ui->mainLayout->insertWidget(m_ui->mainLayout->indexOf(m_ui->splitView), m_messageBar);
+}
+
+void BrowserWindow::closeEvent(QCloseEvent *event)
+{
+    WindowState::save(this, m_ui->splitView);
+    QMainWindow::closeEvent(event);
+}
+
+void BrowserWindow::showNoUsersPanel()
+{
+    // What happened and what to do, in place of the empty list and preview.
+    m_noUsersPanel = new QWidget(centralWidget());
+    m_noUsersPanel->setObjectName(QStringLiteral("noUsersPanel"));
+    auto *layout = new QVBoxLayout(m_noUsersPanel);
+    layout->addStretch(1);
+    //: The window without users: %1 the folder looked in
+    auto *text = new QLabel(qtTrId("NoUsersText").arg(QDir::toNativeSeparators(directory().usersRoot())), m_noUsersPanel);
+    text->setObjectName(QStringLiteral("noUsersText"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+    auto *open = new QPushButton(qtTrId("OpenHotSyncFolder"), m_noUsersPanel);
+    open->setObjectName(QStringLiteral("openHotSyncFolderButton"));
+    connect(open, &QPushButton::clicked, this, &BrowserWindow::openFolderRequested);
+    layout->addSpacing(text->fontMetrics().height() / 2);
+    layout->addWidget(open, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    m_ui->splitView->hide();
+    m_ui->mainLayout->insertWidget(m_ui->mainLayout->indexOf(m_ui->splitView), m_noUsersPanel, 1);
+    m_noUsersPanel->show();
+    open->setFocus();
+}
+
+void BrowserWindow::showLoadReport(const LoadSummary &summary)
+{
+    // Once per load, in the window's band; a load that lost nothing takes the band away.
+    const QString text = loadReportText(m_session->currentUser() ? m_session->currentUser()->userName : QString(),
+                                        summary.invalid, summary.unreadable);
+    if (text.isEmpty()) {
+        m_messageBar->hide();
+        return;
+    }
+    m_messageBar->showMessage(MessageBar::Warning, text, summary.unreadable.join(QLatin1Char('\n')));
+}
+
+void BrowserWindow::showNoImageViewerAlert()
+{
+    //: Open in Image Viewer found no program for images
+    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("NoImageViewerTitle"), qtTrId("NoImageViewerText"),
+                                  QMessageBox::Ok, this);
+    alert->setObjectName(QStringLiteral("noImageViewerAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_noImageViewerAlert = alert;
+    alert->open();
+}
+
+void BrowserWindow::askOpenMany(int count)
+{
+    //: Open in Image Viewer with many photos selected: %n the number
+    auto *question = new QMessageBox(QMessageBox::Question, qtTrId("OpenManyTitle"), qtTrId("OpenManyText", count),
+                                     QMessageBox::Open | QMessageBox::Cancel, this);
+    question->setObjectName(QStringLiteral("openManyQuestion"));
+    question->setDefaultButton(QMessageBox::Cancel);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    const PhotoList photos = m_selection->selectedPhotos();
+    connect(question, &QMessageBox::finished, this, [this, photos](int answer) {
+        if (answer == QMessageBox::Open)
+            m_transfer->openInImageViewer(photos);
+    });
+    question->open();
+}
+
+} // namespace pictarn
