@@ -55,11 +55,37 @@ BrowserDocument *AppController::newDocument()
     return document;
 }
 
+BrowserDocument *AppController::newWindow()
+{
+    const BrowserDocument *front = frontDocument();
+    if (!front || front->usersFolder().isEmpty())
+        return newDocument();
+    auto *document = new BrowserDocument(front->usersFolder());
+    adopt(document);
+    return document;
+}
+
+BrowserDocument *AppController::documentShowing(const QString &folder) const
+{
+    const QString wanted = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (BrowserDocument *document : m_documents)
+        if (!document->usersFolder().isEmpty() && document->usersFolder() == wanted)
+            return document;
+    return nullptr;
+}
+
 BrowserDocument *AppController::openFolder(const QString &folder, BrowserDocument *from)
 {
     if (!QFileInfo(folder).isDir())
         return nullptr;
     RecentFolders::add(folder);
+    if (BrowserDocument *shown = documentShowing(folder)) {
+        shown->window()->show();
+        shown->window()->raise();
+        shown->window()->activateWindow();
+        documentActivated(shown);
+        return shown;
+    }
     auto *document = new BrowserDocument(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     adopt(document);
     // A window without users was only a way here: the new one takes its place.
@@ -88,7 +114,7 @@ void AppController::adopt(BrowserDocument *document)
     connect(document, &BrowserDocument::closed, this, &AppController::documentClosed);
     document->makeWindowControllers();
     BrowserWindow *window = document->window();
-    connect(window, &BrowserWindow::newWindowRequested, this, &AppController::newDocument);
+    connect(window, &BrowserWindow::newWindowRequested, this, &AppController::newWindow);
     connect(window, &BrowserWindow::saveSelectionRequested, this, &AppController::saveSelection);
     connect(window, &BrowserWindow::openFolderRequested, this, [this, document] { chooseFolder(document); });
     connect(window, &BrowserWindow::openRecentFolderRequested, this,

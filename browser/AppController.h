@@ -23,8 +23,13 @@ public:
     static QStringList servicesSendTypes();
 
     BrowserDocument *newDocument();
-    // A document over another HotSync folder: a users root or a single user's folder.
-    // Asked from the window of `from` and that window found no users, the new one replaces it.
+    // New Window: a document over the folder the front window shows.
+    BrowserDocument *newWindow();
+    // The document whose window shows `folder` already, or none.
+    BrowserDocument *documentShowing(const QString &folder) const;
+    // A document over another HotSync folder: a users root or a single user's folder; the
+    // window that shows it already is raised instead. Asked from the window of `from` and
+    // that window found no users, the new one replaces it.
     BrowserDocument *openFolder(const QString &folder, BrowserDocument *from = nullptr);
     // Asks for a folder and opens it, over the window of `from` (else the front one).
     void chooseFolder(BrowserDocument *from = nullptr);

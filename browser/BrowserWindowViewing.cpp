@@ -4,7 +4,9 @@
 
 #include "browser/BrowserWindow.h"
 
+#include "browser/ExportNotice.h"
 #include "browser/MessageBar.h"
+#include "browser/SaveController.h"
 #include "browser/PhotoImageView.h"
 #include "browser/PhotoSelection.h"
 #include "browser/PhotosTableView.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QStatusBar>
 #include <QMessageBox>
 
 namespace pictarn {
@@ -44,6 +47,9 @@ void BrowserWindow::setUpViewer()
     };
     parts.photoTurned = [this] { updatePreview(); };
     m_viewer = new ViewerActions(std::move(parts), this);
+
+    auto *notice = new ExportNotice(statusBar(), [this] { return m_session->isLoading(); }, this);
+    connect(m_save, &SaveController::exportSucceeded, notice, &ExportNotice::show);
 
     m_messageBar = new MessageBar(centralWidget());
     m_ui->mainLayout->insertWidget(m_ui->mainLayout->indexOf(m_ui->splitView), m_messageBar);

@@ -286,8 +286,12 @@ void SaveController::exportEnded(const ExportSummary &summary, bool withProgress
         showExportStoppedAlert(summary.written + summary.asStored + summary.kept, summary.photos);
     else if (summary.duplicates)
         showDuplicatesSkippedAlert(summary.duplicates);
+    const bool wroteEverything = !summary.cancelled && m_failures.isEmpty() && m_asStored.isEmpty()
+        && summary.failed == 0 && summary.notStarted == 0 && summary.duplicates == 0 && summary.written + summary.kept > 0;
     m_failures.clear();
     m_asStored.clear();
+    if (wroteEverything)
+        emit exportSucceeded(summary.written + summary.kept, job->folder().path());
     emit exportFinished(summary);
 }
 

@@ -76,6 +76,8 @@ signals:
     void exportStarted(pictarn::ExportJob *job);
     // It ended (done, cancelled or failed); the alerts are up.
     void exportFinished(const pictarn::ExportSummary &summary);
+    // It wrote every photo, `count` files into `folder`.
+    void exportSucceeded(int count, const QString &folder);
 
 private:
     void buildFileFormatView();

@@ -524,5 +524,16 @@ Liegen Ihre HotSync-Ordner anderswo, zum Beispiel in einer Sicherung, öffnen Si
         <source>The photo store %2 of %1 could not be read. Its photos are missing.</source>
         <translation>Der Fotospeicher %2 von %1 konnte nicht gelesen werden. Seine Fotos fehlen.</translation>
     </message>
+    <message id="ExportDoneMessage" numerus="yes">
+        <source>%n photos exported to %1</source>
+        <translation>
+            <numerusform>%n Foto nach %1 exportiert</numerusform>
+            <numerusform>%n Fotos nach %1 exportiert</numerusform>
+        </translation>
+    </message>
+    <message id="ShowExportFolder">
+        <source>Show Folder</source>
+        <translation>Ordner zeigen</translation>
+    </message>
 </context>
 </TS>

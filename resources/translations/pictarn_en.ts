@@ -524,5 +524,16 @@ If your HotSync folders are elsewhere, for example in a backup, open them with F
         <source>The photo store %2 of %1 could not be read. Its photos are missing.</source>
         <translation>The photo store %2 of %1 could not be read. Its photos are missing.</translation>
     </message>
+    <message id="ExportDoneMessage" numerus="yes">
+        <source>%n photos exported to %1</source>
+        <translation>
+            <numerusform>%n photo exported to %1</numerusform>
+            <numerusform>%n photos exported to %1</numerusform>
+        </translation>
+    </message>
+    <message id="ShowExportFolder">
+        <source>Show Folder</source>
+        <translation>Show Folder</translation>
+    </message>
 </context>
 </TS>

@@ -4,16 +4,21 @@
 #include "export/ExportJob.h"
 #include "export/PhotoExport.h"
 #include "records/PalmText.h"
+#include "browser/ExportNotice.h"
 #include "browser/ProgressSheet.h"
 #include "browser/UserDefaults.h"
 #include "browser/ExportPopUp.h"
 #include "export/ExportFormats.h"
 #include "browser/SavePanel.h"
 #include "tests/browser/ExportFixture.h"
+#include "tests/browser/ViewerStandIn.h"
 #include "tools/pdbwriter/PdbWriter.h"
 #include "tools/sampledata/SampleData.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QStatusBar>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -380,6 +385,23 @@ TEST_F(Saving, SeveralPhotosGoIntoTheChosenFolderWithSavingProgress)
     EXPECT_EQ(controller.last.written, 3);
     EXPECT_FALSE(exportSheet()->isVisible());
     EXPECT_FALSE(alert());
+
+    // The status line says so for a while, with a button that opens the folder.
+    QStatusBar *status = controller.statusBar();
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("3 photos exported to %1").arg(ExportNotice::folderText(out.path())));
+    auto *show = controller.findChild<QPushButton *>(QStringLiteral("showExportFolderButton"));
+    ASSERT_TRUE(show);
+    EXPECT_TRUE(show->isVisible());
+    ViewerStandIn opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    show->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(opener.opened.first().toLocalFile()), QDir::cleanPath(out.path()));
+    status->clearMessage();
+    EXPECT_FALSE(show->isVisible());
+    EXPECT_FALSE(status->isVisible()) << "the status line goes with its message";
 }
 
 // The sheet is up, window-modal, while the job writes; the window's own thread does not.
@@ -553,6 +575,7 @@ TEST_F(Saving, PhotosThatGiveNoFileAreNamedInAnAlert)
     ASSERT_TRUE(failures);
     EXPECT_EQ(failures->text(), qtTrId("ExportFailedText"));
     EXPECT_EQ(failures->informativeText(), qtTrId("ExportFailureLine").arg(QStringLiteral("Lost"), qtTrId("ExportNoImage")));
+    EXPECT_TRUE(controller.statusBar()->currentMessage().isEmpty()) << "no word of success when a photo gave no file";
     failures->close();
     settle();
 

@@ -169,8 +169,8 @@ TEST_F(Shell, OpensAnotherHotSyncFolderOrOneUsersFolder)
     EXPECT_EQ(app.openFolder(other.path() + QStringLiteral("/missing")), nullptr);
 }
 
-// A folder opened from a window that found no users takes that window's place; opened from
-// a window with users, it opens beside it.
+// A folder opened from a window that found no users takes that window's place; opened again,
+// its window comes to the front; New Window shows the front window's folder.
 TEST_F(Shell, AFolderOpenedFromAWindowWithoutUsersReplacesIt)
 {
     TempHotSyncRoot other;
@@ -189,11 +189,20 @@ TEST_F(Shell, AFolderOpenedFromAWindowWithoutUsersReplacesIt)
     EXPECT_FALSE(empty) << "the window without users stayed";
     EXPECT_EQ(app.documents(), std::vector<BrowserDocument *>{opened});
 
-    BrowserDocument *again = app.openFolder(other.path(), opened);
+    // The folder a window shows already raises that window, without a second one.
+    BrowserDocument *again = app.openFolder(other.path() + QStringLiteral("/"), opened);
+    EXPECT_EQ(again, opened);
+    EXPECT_EQ(app.documents().size(), 1u);
+
+    // New Window opens the folder the front window shows.
+    emit opened->window()->newWindowRequested();
     EXPECT_TRUE(waitForLoads());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(app.documents().size(), 2u);
-    EXPECT_EQ(app.frontDocument(), again);
+    ASSERT_EQ(app.documents().size(), 2u);
+    BrowserDocument *fresh = app.frontDocument();
+    EXPECT_NE(fresh, opened);
+    EXPECT_EQ(fresh->usersFolder(), opened->usersFolder());
+    ASSERT_EQ(fresh->window()->hotsyncUsers().size(), 1);
+    EXPECT_EQ(fresh->window()->hotsyncUsers().front().userName, QStringLiteral("Dora"));
     RecentFolders::clear();
 }
 
