@@ -158,7 +158,7 @@ CachedPhotoPtr loadCardItem(const CardItem &item, PhotoLog *log)
     return photo;
 }
 
-int PhotoCache::cachePhotos_memoryCard(const QString &root)
+int PhotoCache::loadMemoryCard(const QString &root)
 {
     progress(0, 0);
     const CardListing listing = listMemoryCard(root);

@@ -5,6 +5,7 @@
 #include "cache/LostImageFiles.h"
 #include "cache/MemoryCardStore.h"
 #include "cache/OrderedParallel.h"
+#include "cache/PhotoStores.h"
 #include "cache/PhotoOrder.h"
 #include "records/CategoryBlock.h"
 #include "records/Failure.h"
@@ -113,24 +114,10 @@ int PhotoCache::loadUserFolder(const QString &userFolder)
     m_unreadable.clear();
     m_unshownPhotos.clear();
     int invalid = 0;
-    if (pathKind(userFolder) != PathKind::Missing && !isReadableFolder(userFolder))
-        invalid += storeFailed(unreadableFolderText(userFolder));
-    const StorageMap map = detectPhotosStorage(userFolder);
-    if (map.contains(ImageLibKey))
-        invalid += cachePhotos_imageLib(map.value(ImageLibKey));
-    // Image files a catalogue lost are photos with or without a catalogue in their folder.
-    if (map.contains(PhotosDBInPhotosKey))
-        invalid += cachePhotos_photosDB(map.value(PhotosDBInPhotosKey), false);
-    else
-        invalid += cachePhotos_lostImageFiles(photosFolder(userFolder), false);
-    if (map.contains(PhotosDBInBackupsKey))
-        invalid += cachePhotos_photosDB(map.value(PhotosDBInBackupsKey), true);
-    else
-        invalid += cachePhotos_lostImageFiles(backupsFolder(userFolder), true);
-    if (map.contains(FilesKey))
-        invalid += cachePhotos_files(map.value(FilesKey));
-    if (map.contains(MemoryCardKey))
-        invalid += cachePhotos_memoryCard(map.value(MemoryCardKey));
+    if (const std::optional<QString> text = unreadableUserFolder(userFolder))
+        invalid += storeFailed(*text);
+    for (const FoundStore &store : photoStoresOf(userFolder))
+        invalid += store.kind->load(*this, store.site);
     return invalid;
 }
 
@@ -217,7 +204,7 @@ int PhotoCache::loadStore(const std::function<int()> &load)
     }
 }
 
-int PhotoCache::cachePhotos_imageLib(const QString &folder)
+int PhotoCache::loadImageLibrary(const QString &folder)
 {
     progress(0, 0);
     return loadStore([&] {
@@ -242,11 +229,11 @@ int PhotoCache::cachePhotos_imageLib(const QString &folder)
                 return CachedPhoto::fromDefinition(record, *imageDB, own, log, &streams);
             });
         }
-        return invalid + cachePhotos_recoveredChains(*imageDB, mainDB.get(), own);
+        return invalid + loadRecoveredChains(*imageDB, mainDB.get(), own);
     });
 }
 
-int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupFolder)
+int PhotoCache::loadPhotosDatabase(const QString &databasePath, bool inBackupFolder)
 {
     progress(0, 0);
     QSet<QString> named;
@@ -264,10 +251,10 @@ int PhotoCache::cachePhotos_photosDB(const QString &databasePath, bool inBackupF
         named = namedImageFileKeys(*db, inBackupFolder);
         return loaded;
     });
-    return invalid + cachePhotos_lostImageFiles(parentPath(databasePath), inBackupFolder, named);
+    return invalid + loadLostImageFiles(parentPath(databasePath), inBackupFolder, named);
 }
 
-int PhotoCache::cachePhotos_lostImageFiles(const QString &folder, bool inBackupFolder, const QSet<QString> &named)
+int PhotoCache::loadLostImageFiles(const QString &folder, bool inBackupFolder, const QSet<QString> &named)
 {
     if (!isFolder(folder))
         return 0;
@@ -406,7 +393,7 @@ int cachePhotosFromPath(const QString &path, PhotoList &cache, QStringList &cate
     return invalid;
 }
 
-int PhotoCache::cachePhotos_files(const QString &photosFolder)
+int PhotoCache::loadPlainFiles(const QString &photosFolder)
 {
     QStringList names = m_categoryNames;
     int invalid = 0;

@@ -54,17 +54,17 @@ public:
     int loadUserFolder(const QString &userFolder);
 
     // The loaders, each returning its own invalid count.
-    int cachePhotos_imageLib(const QString &folder);
-    int cachePhotos_photosDB(const QString &databasePath, bool inBackupFolder);
-    int cachePhotos_files(const QString &photosFolder);
+    int loadImageLibrary(const QString &folder);
+    int loadPhotosDatabase(const QString &databasePath, bool inBackupFolder);
+    int loadPlainFiles(const QString &photosFolder);
     // The chains of an image database that no sound definition of `mainDB` (if any) names,
     // as recovered photos filed by `own` (RecoveredChains).
-    int cachePhotos_recoveredChains(const PalmDB &imageDB, const PalmDB *mainDB, const PhotoProperties &own);
+    int loadRecoveredChains(const PalmDB &imageDB, const PalmDB *mainDB, const PhotoProperties &own);
     // The photos and clips of a memory card copy (MemoryCardStore).
-    int cachePhotos_memoryCard(const QString &root);
+    int loadMemoryCard(const QString &root);
     // The image files of a Photos or Backups folder that no sound catalogue record names
     // (`named` holds the lookup keys of those the catalogue names); unfiled photos.
-    int cachePhotos_lostImageFiles(const QString &folder, bool inBackupFolder, const QSet<QString> &named = {});
+    int loadLostImageFiles(const QString &folder, bool inBackupFolder, const QSet<QString> &named = {});
 
     // Gives every cached photo its rank in name order, so lists of them sort by name on a
     // number. cachePhotosInUserFolder does it at its end.

@@ -6,6 +6,7 @@
 
 #include "hotsync/UserDirectory.h"
 #include "cache/LostImageFiles.h"
+#include "cache/PhotoStores.h"
 #include "cache/MemoryCardStore.h"
 #include "cache/RecoveredChains.h"
 #include "records/MemoryCardFolders.h"
@@ -155,12 +156,12 @@ bool skipsLink(const QString &folder, const FolderEntry &entry, QString *why)
     return true;
 }
 
-quint32 CountPhotosInPath(const QString &path)
+quint32 countPhotosInPath(const QString &path)
 {
-    return CountPhotosInPath(path, nullptr);
+    return countPhotosInPath(path, nullptr);
 }
 
-quint32 CountPhotosInPath(const QString &path, QStringList *unreadable)
+quint32 countPhotosInPath(const QString &path, QStringList *unreadable)
 {
     if (!isFolder(path))
         return 0;
@@ -168,7 +169,7 @@ quint32 CountPhotosInPath(const QString &path, QStringList *unreadable)
     bool readable = true;
     for (const FolderEntry &entry : listFolder(path, &readable)) {
         if (entry.isFolder)
-            count += CountPhotosInPath(childPath(path, entry.name), unreadable);
+            count += countPhotosInPath(childPath(path, entry.name), unreadable);
         else if ((isImportableImageFile(entry.name) || isVideoFileName(entry.name)) && !isAppleDoubleName(entry.name)
                  && !skipsLink(path, entry))
             ++count;
@@ -178,34 +179,26 @@ quint32 CountPhotosInPath(const QString &path, QStringList *unreadable)
     return count;
 }
 
+quint32 countDatabasePhotos(const QString &databasePath, QStringList *unreadable)
+{
+    return countNonEmptyRecords(databasePath, unreadable);
+}
+
 quint32 countPhotosInUserFolder(const QString &userFolder, QStringList *unreadable)
 {
-    if (unreadable && pathKind(userFolder) != PathKind::Missing && !isReadableFolder(userFolder))
-        noteUnreadable(unreadable, unreadableFolderText(userFolder));
-    const StorageMap map = detectPhotosStorage(userFolder);
+    if (const std::optional<QString> text = unreadableUserFolder(userFolder))
+        noteUnreadable(unreadable, *text);
     quint32 total = 0;
-    if (map.contains(ImageLibKey)) {
-        if (const std::optional<QString> mainDB = existingEntry(map.value(ImageLibKey), ImageLibMainDBName))
-            total += countNonEmptyRecords(*mainDB, unreadable);
-        total += countRecoveredChains(map.value(ImageLibKey));
-    }
-    const QString photos = photosFolder(userFolder);
-    const QString backups = backupsFolder(userFolder);
-    if (map.contains(PhotosDBInPhotosKey))
-        total += countNonEmptyRecords(map.value(PhotosDBInPhotosKey), unreadable);
-    total += countLostImageFiles(photos, map.value(PhotosDBInPhotosKey, childPath(photos, PhotosDBName)), false, unreadable);
-    if (map.contains(PhotosDBInBackupsKey))
-        total += countNonEmptyRecords(map.value(PhotosDBInBackupsKey), unreadable);
-    total += countLostImageFiles(backups, map.value(PhotosDBInBackupsKey, childPath(backups, PhotosDBName)), true, unreadable);
-    if (map.contains(FilesKey)) {
-        try {
-            total += CountPhotosInPath(map.value(FilesKey), unreadable);
-        } catch (...) {
-        }
-    }
-    if (map.contains(MemoryCardKey))
-        total += countMemoryCardPhotos(map.value(MemoryCardKey), unreadable);
+    for (const FoundStore &store : photoStoresOf(userFolder))
+        total += store.kind->count(store.site, unreadable);
     return total;
+}
+
+std::optional<QString> unreadableUserFolder(const QString &userFolder)
+{
+    if (pathKind(userFolder) != PathKind::Missing && !isReadableFolder(userFolder))
+        return unreadableFolderText(userFolder);
+    return std::nullopt;
 }
 
 quint32 countPhotosForUser(const UserDirectory &directory, quint32 userID, QStringList *unreadable)

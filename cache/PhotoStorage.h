@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace pictarn {
 
 class UserDirectory;
@@ -48,8 +50,12 @@ bool skipsLink(const QString &folder, const FolderEntry &entry, QString *why = n
 
 // Plain image files in the folder and all its sub-folders; symbolic links are not followed.
 // Folders that cannot be listed are added to `unreadable` (when given).
-quint32 CountPhotosInPath(const QString &path);
-quint32 CountPhotosInPath(const QString &path, QStringList *unreadable);
+quint32 countPhotosInPath(const QString &path);
+quint32 countPhotosInPath(const QString &path, QStringList *unreadable);
+
+// The records of a photo database whose data is not empty; records that cannot be read are
+// skipped. A database that cannot be opened counts nothing and is added to `unreadable`.
+quint32 countDatabasePhotos(const QString &databasePath, QStringList *unreadable = nullptr);
 
 // Photos in every store of a user folder, counted without decoding anything: records that
 // cannot be read are skipped, image files their catalogue lost are counted. What exists but
@@ -58,6 +64,9 @@ quint32 CountPhotosInPath(const QString &path, QStringList *unreadable);
 quint32 countPhotosInUserFolder(const QString &userFolder, QStringList *unreadable = nullptr);
 // The same for a HotSync user: 0 when the user has no folder.
 quint32 countPhotosForUser(const UserDirectory &directory, quint32 userID, QStringList *unreadable = nullptr);
+
+// The text reporting a user folder that exists but cannot be listed; nothing otherwise.
+std::optional<QString> unreadableUserFolder(const QString &userFolder);
 
 // True when the folder can be listed.
 bool isReadableFolder(const QString &path);

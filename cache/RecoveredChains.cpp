@@ -54,7 +54,7 @@ quint32 countRecoveredChains(const QString &backupsFolder)
     }
 }
 
-int PhotoCache::cachePhotos_recoveredChains(const PalmDB &imageDB, const PalmDB *mainDB, const PhotoProperties &own)
+int PhotoCache::loadRecoveredChains(const PalmDB &imageDB, const PalmDB *mainDB, const PhotoProperties &own)
 {
     const ImageChainScan scan = scanImageChains(imageDB, namedChainStarts(mainDB));
     if (scan.unnamed.empty())

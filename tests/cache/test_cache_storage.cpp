@@ -116,9 +116,9 @@ TEST(PlainFileCounting, ExtensionsSubFoldersAndLinks)
     ASSERT_EQ(::symlink("round2.jpg", qPrintable(photos + QStringLiteral("/round1.jpg"))), 0);
     ASSERT_EQ(::symlink("round1.jpg", qPrintable(photos + QStringLiteral("/round2.jpg"))), 0);
     // a.jpg b.JPG c.Jpg e.png f.jpeg g.gif .hidden.jpg i.jpe j.JFIF k.Jif, "h link.jpg"
-    EXPECT_EQ(CountPhotosInPath(photos), 11u);
-    EXPECT_EQ(CountPhotosInPath(photos + QStringLiteral("/missing")), 0u);
-    EXPECT_EQ(CountPhotosInPath(photos + QStringLiteral("/a.jpg")), 0u);
+    EXPECT_EQ(countPhotosInPath(photos), 11u);
+    EXPECT_EQ(countPhotosInPath(photos + QStringLiteral("/missing")), 0u);
+    EXPECT_EQ(countPhotosInPath(photos + QStringLiteral("/a.jpg")), 0u);
 }
 
 TEST(ImportableImageTypes, HoldsEveryReadableFormatInBothCases)
