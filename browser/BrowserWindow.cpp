@@ -92,8 +92,8 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_ui->photoNoteLabel->setAccessibleName(qtTrId("NoteLineName"));
     rebuildImportableImageTypes();
     setUpTable();
-    m_save = new SaveController(this, *m_selection, [this] { return userFolder(); }, this);
-    m_transfer = new TransferController(*m_selection, [this] { return currentUserID(); }, this);
+    m_save = new SaveController(this, *m_session, this);
+    m_transfer = new TransferController(*m_session, this);
     m_ui->photoPreview->setTransferController(m_transfer);
     connect(m_transfer, &TransferController::noImageViewer, this, &BrowserWindow::showNoImageViewerAlert);
     connect(m_transfer, &TransferController::openManyRequested, this, &BrowserWindow::askOpenMany);
@@ -233,7 +233,7 @@ void BrowserWindow::setUpTable()
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSortIndicator(0, Qt::DescendingOrder);
     connect(header, &QHeaderView::sectionClicked, this, &BrowserWindow::sortDirectionClicked);
-    m_selection = new PhotoSelection(table->selectionModel(), m_model, this);
+    m_selection = new PhotoSelection(table->selectionModel(), m_model, m_session, this);
     connect(m_selection, &PhotoSelection::selectionChanged, this, &BrowserWindow::selectionChanged);
 }
 

@@ -3,6 +3,7 @@
 #include "browser/PhotoSelection.h"
 
 #include "browser/PhotoListModel.h"
+#include "session/PhotoSession.h"
 
 #include <QItemSelectionModel>
 
@@ -11,15 +12,34 @@
 
 namespace pictarn {
 
-PhotoSelection::PhotoSelection(QItemSelectionModel *selection, const PhotoListModel *model, QObject *parent)
+PhotoSelection::PhotoSelection(QItemSelectionModel *selection, const PhotoListModel *model, PhotoSession *session,
+                               QObject *parent)
     : QObject(parent)
     , m_selection(selection)
     , m_model(model)
+    , m_session(session)
 {
     connect(m_selection, &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_reloading)
-            emit selectionChanged();
+        if (m_reloading)
+            return;
+        updateSession();
+        emit selectionChanged();
     });
+    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_reloading)
+            updateSession();
+    });
+    // A re-sort moves the selected photos; the session holds them in row order.
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (!m_reloading)
+            updateSession();
+    });
+}
+
+void PhotoSelection::updateSession()
+{
+    if (m_session)
+        m_session->setSelection(selectedPhotos(), currentPhoto());
 }
 
 QList<int> PhotoSelection::selectedRows() const
@@ -87,6 +107,7 @@ void PhotoSelection::reloadKeepingPhotos(const std::function<void()> &reload)
         m_selection->setCurrentIndex(m_model->index(currentRow, 0), QItemSelectionModel::NoUpdate);
     m_selection->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_reloading = false;
+    updateSession();
 }
 
 void PhotoSelection::report()

@@ -15,14 +15,17 @@ class QItemSelectionModel;
 namespace pictarn {
 
 class PhotoListModel;
+class PhotoSession;
 
-// The selected rows of the photo table and their photos. Reports every change of the
-// selection, except the ones a reload of the rows makes.
+// The selected rows of the photo table and their photos, which it keeps the session's
+// selection in step with. Reports every change of the selection, except the ones a reload
+// of the rows makes.
 class PhotoSelection : public QObject
 {
     Q_OBJECT
 public:
-    PhotoSelection(QItemSelectionModel *selection, const PhotoListModel *model, QObject *parent = nullptr);
+    PhotoSelection(QItemSelectionModel *selection, const PhotoListModel *model, PhotoSession *session,
+                   QObject *parent = nullptr);
 
     // The selected rows, in order.
     QList<int> selectedRows() const;
@@ -45,8 +48,12 @@ signals:
     void selectionChanged();
 
 private:
+    // Hands the selected photos, in row order, to the session.
+    void updateSession();
+
     QItemSelectionModel *m_selection;
     const PhotoListModel *m_model;
+    PhotoSession *m_session;
     bool m_reloading = false;
 };
 

@@ -3,7 +3,6 @@
 #include "browser/SaveController.h"
 
 #include "browser/ExportPopUp.h"
-#include "browser/PhotoSelection.h"
 #include "browser/ProgressSheet.h"
 #include "browser/SavePanel.h"
 #include "browser/UserDefaults.h"
@@ -12,6 +11,7 @@
 #include "export/ExportFormats.h"
 #include "export/PhotoExport.h"
 #include "records/PathUtils.h"
+#include "session/PhotoSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,13 +24,11 @@
 
 namespace pictarn {
 
-SaveController::SaveController(QWidget *window, const PhotoSelection &selection,
-                               std::function<std::optional<QString>()> userFolder, QObject *parent)
+SaveController::SaveController(QWidget *window, const PhotoSession &session, QObject *parent)
     : QObject(parent)
     , m_window(window)
-    , m_selection(selection)
+    , m_session(session)
     , m_sheet(new ProgressSheet(window))
-    , m_userFolder(std::move(userFolder))
 {
     m_sheet->setObjectName(QStringLiteral("exportProgress"));
     connect(m_sheet, &ProgressSheet::cancelRequested, this, [this] {
@@ -91,7 +89,7 @@ QStringList SaveController::fileNames(const std::vector<CachedPhotoPtr> &photos,
 
 void SaveController::exportSelection()
 {
-    const std::vector<CachedPhotoPtr> items = m_selection.selectedPhotos();
+    const std::vector<CachedPhotoPtr> items = m_session.selectedPhotos();
     const ExportFormats &formats = ExportFormats::system();
     QByteArray remembered = UserDefaults::exportFormat(formats);
     if (remembered.isEmpty()) {
@@ -147,7 +145,7 @@ void SaveController::saveFileChosen(SavePanel *panel, int result)
     if (result != QDialog::Accepted || !panel)
         return;
     const ExportFormat *format = chosenFormat();
-    const CachedPhotoPtr photo = m_selection.currentPhoto();
+    const CachedPhotoPtr photo = m_session.currentPhoto();
     const QString path = panel->chosenPath();
     if (!format || !photo || path.isEmpty() || refuseHotSyncFolder(path))
         return;
@@ -170,7 +168,7 @@ void SaveController::folderChosen(SavePanel *panel, int result)
 {
     if (result != QDialog::Accepted || !panel)
         return;
-    const std::vector<CachedPhotoPtr> items = m_selection.selectedPhotos();
+    const std::vector<CachedPhotoPtr> items = m_session.selectedPhotos();
     const QString folder = panel->chosenPath();
     const ExportFormat *format = chosenFormat();
     panel->hide();
@@ -221,7 +219,7 @@ void SaveController::showReplaceFilesAlert(const QString &folder)
 
 void SaveController::exportSelectionToFolder(const QString &path)
 {
-    const std::vector<CachedPhotoPtr> items = m_selection.selectedPhotos();
+    const std::vector<CachedPhotoPtr> items = m_session.selectedPhotos();
     const ExportFormat *format = chosenFormat();
     if (!format || isInsideHotSyncFolder(path))
         return;
@@ -351,15 +349,15 @@ void SaveController::formatChosen()
 {
     const ExportFormat *format = chosenFormat();
     UserDefaults::setExportFormat(format ? format->writerFormat : QByteArray());
-    const CachedPhotoPtr photo = m_selection.currentPhoto();
-    if (format && photo && m_selection.selectedPhotos().size() == 1 && m_currentSavePanel
+    const CachedPhotoPtr photo = m_session.currentPhoto();
+    if (format && photo && m_session.selectedPhotos().size() == 1 && m_currentSavePanel
         && m_currentSavePanel->kind() == SavePanel::SaveFile)
         m_currentSavePanel->setRequiredFileType(exportFileName(*format, *photo).extension, format->name);
 }
 
 bool SaveController::isInsideHotSyncFolder(const QString &path) const
 {
-    const std::optional<QString> folder = m_userFolder();
+    const std::optional<QString> folder = m_session.userFolder();
     if (!folder)
         return false;
     const QString user = QDir::cleanPath(*folder);
@@ -369,7 +367,7 @@ bool SaveController::isInsideHotSyncFolder(const QString &path) const
 
 bool SaveController::isInsideHotSyncFolder(const ExportFolder &folder) const
 {
-    const std::optional<QString> user = m_userFolder();
+    const std::optional<QString> user = m_session.userFolder();
     if (!user)
         return false;
     return folder.isInside(*user) || folder.isInside(QFileInfo(QDir::cleanPath(*user)).absolutePath());

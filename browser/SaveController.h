@@ -21,7 +21,7 @@ class QWidget;
 namespace pictarn {
 
 class ExportFolder;
-class PhotoSelection;
+class PhotoSession;
 class ProgressSheet;
 struct ExportFormat;
 
@@ -33,9 +33,8 @@ class SaveController : public QObject
 {
     Q_OBJECT
 public:
-    // `userFolder` gives the current user's HotSync folder.
-    SaveController(QWidget *window, const PhotoSelection &selection,
-                   std::function<std::optional<QString>()> userFolder, QObject *parent = nullptr);
+    // Saves the selected photos of `session`; the panels and alerts are window-modal on `window`.
+    SaveController(QWidget *window, const PhotoSession &session, QObject *parent = nullptr);
     ~SaveController() override;
 
     // Saves or exports the selection: one photo through the save panel, several into a
@@ -103,12 +102,11 @@ private:
     void showHotSyncFolderRefusal();
 
     QWidget *m_window;
-    const PhotoSelection &m_selection;
+    const PhotoSession &m_session;
     ProgressSheet *m_sheet;
     ExportJob *m_job = nullptr;
     QList<Failure> m_failures; // of the running job
     QList<Failure> m_asStored;
-    std::function<std::optional<QString>()> m_userFolder;
     std::unique_ptr<QWidget> m_fileFormatView; // lent to the panel on screen
     QComboBox *m_fileFormatPop = nullptr;
     QCheckBox *m_skipDuplicates = nullptr;

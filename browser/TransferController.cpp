@@ -4,7 +4,6 @@
 
 #include "browser/MediaActions.h"
 
-#include "browser/PhotoSelection.h"
 #include "export/ExportFiles.h"
 #include "export/PhotoCopies.h"
 #include "export/TemporaryFolder.h"
@@ -13,6 +12,7 @@
 #include "records/Failure.h"
 #include "records/Log.h"
 #include "records/PathUtils.h"
+#include "session/PhotoSession.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -25,17 +25,15 @@
 
 namespace pictarn {
 
-TransferController::TransferController(const PhotoSelection &selection, std::function<quint32()> currentUser,
-                                       QObject *parent)
+TransferController::TransferController(const PhotoSession &session, QObject *parent)
     : QObject(parent)
-    , m_selection(selection)
-    , m_currentUser(std::move(currentUser))
+    , m_session(session)
 {
 }
 
 std::optional<QString> TransferController::privateFolder() const
 {
-    return createTemporaryPathForUser(m_currentUser());
+    return createTemporaryPathForUser(m_session.currentUserID());
 }
 
 void TransferController::copy()
@@ -50,7 +48,7 @@ QMimeData *TransferController::copyMimeData()
     if (!copySelectionToClipboard(data.get()))
         return nullptr;
     const std::optional<QString> folder = privateFolder();
-    const QStringList paths = folder ? writeOriginalCopies(originalsFolder(*folder), m_selection.selectedPhotos()) : QStringList();
+    const QStringList paths = folder ? writeOriginalCopies(originalsFolder(*folder), m_session.selectedPhotos()) : QStringList();
     if (!paths.isEmpty()) {
         QList<QUrl> urls;
         QByteArray gnome("copy");
@@ -67,7 +65,7 @@ QMimeData *TransferController::copyMimeData()
 
 bool TransferController::copySelectionToClipboard(QMimeData *pasteboard) const
 {
-    const CachedPhotoPtr photo = m_selection.currentPhoto();
+    const CachedPhotoPtr photo = m_session.currentPhoto();
     if (!photo)
         return false;
     const QImage image = PhotoRotation::shownImage(*photo);
@@ -87,7 +85,7 @@ bool TransferController::writeSelectionToPasteboard(QMimeData *pasteboard, const
 
 QObject *TransferController::validRequestorForSendType(const QString &sendType, const QString &returnType)
 {
-    if (sendType == TIFFMimeType && returnType.isEmpty() && m_selection.currentRow() != -1)
+    if (sendType == TIFFMimeType && returnType.isEmpty() && m_session.currentPhoto() != nullptr)
         return this;
     return nullptr;
 }
@@ -97,13 +95,13 @@ bool TransferController::openSelectionInImageViewer()
     if (!validRequestorForSendType(TIFFMimeType, QString()))
         return false;
     // A clip goes to the desktop's player as it is.
-    if (const CachedPhotoPtr clip = m_selection.currentPhoto(); clip && clip->isVideo()) {
+    if (const CachedPhotoPtr clip = m_session.currentPhoto(); clip && clip->isVideo()) {
         if (MediaActions::play(clip->imageFilePath()))
             return true;
         emit noImageViewer();
         return false;
     }
-    const PhotoList photos = m_selection.selectedPhotos();
+    const PhotoList photos = m_session.selectedPhotos();
     if (int(photos.size()) > ManyPhotos) {
         emit openManyRequested(int(photos.size()));
         return false;
@@ -146,7 +144,7 @@ QStringList TransferController::copySelectionToTemporaryFolder()
 {
     const std::optional<QString> folder = privateFolder();
     QStringList paths;
-    for (const CachedPhotoPtr &photo : m_selection.selectedPhotos()) {
+    for (const CachedPhotoPtr &photo : m_session.selectedPhotos()) {
         if (!photo->imageFilePath().isEmpty()) {
             paths.append(photo->imageFilePath());
             continue;

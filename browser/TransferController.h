@@ -14,7 +14,7 @@ class QMimeData;
 
 namespace pictarn {
 
-class PhotoSelection;
+class PhotoSession;
 
 // Photos leaving the program: Copy, Open in Image Viewer, and the data of a drag from the
 // table or the preview, with the private copies these need in the user's temporary folder.
@@ -22,8 +22,8 @@ class TransferController : public QObject
 {
     Q_OBJECT
 public:
-    // `currentUser` gives the ID of the user whose photos are shown.
-    TransferController(const PhotoSelection &selection, std::function<quint32()> currentUser, QObject *parent = nullptr);
+    // Hands out the selected photos of `session`.
+    explicit TransferController(const PhotoSession &session, QObject *parent = nullptr);
 
     // Copy: the previewed photo's image to the clipboard, with files of every selected
     // photo in its own format (copies in the user's temporary folder) that a file manager
@@ -65,8 +65,7 @@ signals:
 private:
     std::optional<QString> privateFolder() const;
 
-    const PhotoSelection &m_selection;
-    std::function<quint32()> m_currentUser;
+    const PhotoSession &m_session;
 };
 
 } // namespace pictarn
