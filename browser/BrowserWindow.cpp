@@ -97,7 +97,10 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_ui->photoPreview->setTransferController(m_transfer);
     connect(m_transfer, &TransferController::noImageViewer, this, &BrowserWindow::showNoImageViewerAlert);
     connect(m_transfer, &TransferController::openManyRequested, this, &BrowserWindow::askOpenMany);
-    m_ui->photosList->setTableDelegate(this);
+    m_model->setTransferController(m_transfer);
+    connect(m_ui->photosList, &PhotosTableView::contextMenuRequested, this,
+            [this](QMenu *menu, int) { fillContextualMenu(menu); });
+    connect(m_ui->photosList, &PhotosTableView::selectionReported, m_selection, &PhotoSelection::report);
     setUpViewer();
     buildMenus();
 
@@ -504,21 +507,9 @@ void BrowserWindow::selectionChanged()
     updateActions();
 }
 
-void BrowserWindow::tableViewSelectionChanged()
-{
-    m_selection->report();
-}
-
-QMimeData *BrowserWindow::writeRowsToMimeData(const QList<int> &)
-{
-    // The selection decides what is dragged, not the rows the table passes in.
-    return m_transfer->rowsDragData();
-}
-
-QMenu *BrowserWindow::contextualMenuForTableColumn(PhotosTableView *, int, int, QContextMenuEvent *)
+void BrowserWindow::fillContextualMenu(QMenu *menu)
 {
     // Every item is always enabled: the window's validation does not apply here.
-    auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("Contextual"));
     menu->setTitle(QStringLiteral("Contextual"));
     //: Items of the photo list's contextual menu
@@ -529,7 +520,6 @@ QMenu *BrowserWindow::contextualMenuForTableColumn(PhotosTableView *, int, int, 
     sortOrder->setObjectName(QStringLiteral("SortOrder"));
     m_viewer->updateActions();
     m_viewer->addSortActions(sortOrder);
-    return menu;
 }
 
 void BrowserWindow::reloadTable(const std::function<void()> &reload)

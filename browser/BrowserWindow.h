@@ -2,7 +2,6 @@
 
 #pragma once
 
-#include "browser/PhotosTableDelegate.h"
 #include "records/CachedPhoto.h"
 #include "session/PhotoSession.h"
 
@@ -44,7 +43,7 @@ class ViewerActions;
 // preview over a photo session. It wires the list's model and selection, saving and
 // transfers together, keeps its commands up to date, and shows a load's progress in its
 // status line, with Cancel.
-class BrowserWindow : public QMainWindow, public PhotosTableDelegate
+class BrowserWindow : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -109,10 +108,6 @@ public:
     // The band above the list that reports a load's unreadable photos.
     MessageBar *messageBar() const { return m_messageBar; }
 
-    // What the photo table asks of the window.
-    QMenu *contextualMenuForTableColumn(PhotosTableView *table, int column, int row, QContextMenuEvent *event) override;
-    void tableViewSelectionChanged() override;
-    QMimeData *writeRowsToMimeData(const QList<int> &rows) override;
 
 signals:
     void newWindowRequested();
@@ -139,6 +134,8 @@ private:
     void applySortOrder();
     void updateInfoLabel();
     void updatePreview();
+    // Fills the photo table's contextual menu.
+    void fillContextualMenu(QMenu *menu);
     void buildLoadStatus();
     void loadStarted();
     void showLoadProgress(int processed, int expected);

@@ -2,6 +2,7 @@
 
 #include "browser/PhotoListModel.h"
 
+#include "browser/TransferController.h"
 #include "presentation/DateText.h"
 #include "presentation/PhotoListText.h"
 #include "presentation/PhotoRoles.h"
@@ -157,6 +158,16 @@ QVariant PhotoListModel::headerData(int section, Qt::Orientation orientation, in
         //: Title of the photo list's column, which names the sort key
         return m_order.key == SortKey::Name ? qtTrId("PhotoColumnByName") : qtTrId("PhotoColumnByDate");
     return {};
+}
+
+QStringList PhotoListModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData *PhotoListModel::mimeData(const QModelIndexList &) const
+{
+    return m_transfer ? m_transfer->rowsDragData() : nullptr;
 }
 
 Qt::ItemFlags PhotoListModel::flags(const QModelIndex &index) const

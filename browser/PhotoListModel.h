@@ -9,6 +9,8 @@
 
 namespace pictarn {
 
+class TransferController;
+
 // The photo table's model: one column, one row per shown photo. It keeps the photos of
 // a cache and shows those of the chosen category in the chosen order.
 class PhotoListModel : public QAbstractTableModel
@@ -42,6 +44,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // A drag of rows carries the files of the selected photos, which `transfer` makes; the
+    // selection decides what goes, not the rows handed in. Copies only.
+    void setTransferController(TransferController *transfer) { m_transfer = transfer; }
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
     // The row text: the name and the capture time in the user's formats, as they stood when
     // the photos were last set.
     QString listText(const CachedPhoto &photo) const;
@@ -53,6 +62,7 @@ private:
     PhotoList m_shown;
     PhotoOrder m_order;
     QString m_dateTimeFormat;
+    TransferController *m_transfer = nullptr;
 };
 
 } // namespace pictarn

@@ -23,6 +23,7 @@ PhotoSelection::PhotoSelection(QItemSelectionModel *selection, const PhotoListMo
         if (m_reloading)
             return;
         updateSession();
+        ++m_changes;
         emit selectionChanged();
     });
     connect(m_selection, &QItemSelectionModel::currentChanged, this, [this] {
@@ -112,7 +113,12 @@ void PhotoSelection::reloadKeepingPhotos(const std::function<void()> &reload)
 
 void PhotoSelection::report()
 {
-    emit selectionChanged();
+    const bool reported = m_changes != m_changesAtReport;
+    if (!reported) {
+        ++m_changes;
+        emit selectionChanged();
+    }
+    m_changesAtReport = m_changes;
 }
 
 } // namespace pictarn

@@ -41,7 +41,8 @@ public:
     // The highlight and the preview so stay on the same photos.
     void reloadKeepingPhotos(const std::function<void()> &reload);
 
-    // Reports a change, as the table does after keys and Select All.
+    // The table's report after a key or Select All: a change the selection already reported
+    // during it is not reported again, so that one key refreshes what shows it once.
     void report();
 
 signals:
@@ -55,6 +56,8 @@ private:
     const PhotoListModel *m_model;
     PhotoSession *m_session;
     bool m_reloading = false;
+    quint64 m_changes = 0;           // changes reported
+    quint64 m_changesAtReport = 0;   // ... at the table's last report
 };
 
 } // namespace pictarn

@@ -3,7 +3,6 @@
 #include "browser/PhotosTableView.h"
 
 #include "browser/PhotoDrag.h"
-#include "browser/PhotosTableDelegate.h"
 #include "presentation/PhotoRoles.h"
 
 #include <QApplication>
@@ -33,13 +32,15 @@ QMenu *PhotosTableView::menuForEvent(QContextMenuEvent *event)
         where = visualRect(currentIndex()).center();
     const int row = rowAt(where.y());
     const int column = columnAt(where.x());
-    if (row < 0 || column < 0 || !m_delegate)
+    if (row < 0 || column < 0)
         return nullptr;
     abortEditing();
     const QModelIndex index = model()->index(row, column);
     if (!selectionModel()->isRowSelected(row, QModelIndex()) && (index.flags() & Qt::ItemIsSelectable))
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    return m_delegate->contextualMenuForTableColumn(this, column, row, event);
+    auto menu = std::make_unique<QMenu>(this);
+    emit contextMenuRequested(menu.get(), row);
+    return menu->isEmpty() ? nullptr : menu.release();
 }
 
 Qt::DropActions PhotosTableView::draggingSourceOperationMaskForLocal(bool local) const
@@ -52,8 +53,7 @@ Qt::DropActions PhotosTableView::draggingSourceOperationMaskForLocal(bool local)
 void PhotosTableView::selectAll()
 {
     QTableView::selectAll();
-    if (m_delegate)
-        m_delegate->tableViewSelectionChanged();
+    emit selectionReported();
 }
 
 void PhotosTableView::keyPressEvent(QKeyEvent *event)
@@ -71,8 +71,7 @@ void PhotosTableView::keyPressEvent(QKeyEvent *event)
     } else {
         QTableView::keyPressEvent(event);
     }
-    if (m_delegate)
-        m_delegate->tableViewSelectionChanged();
+    emit selectionReported();
 }
 
 QModelIndex PhotosTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
@@ -106,15 +105,18 @@ void PhotosTableView::contextMenuEvent(QContextMenuEvent *event)
 
 void PhotosTableView::startDrag(Qt::DropActions)
 {
-    if (!m_delegate)
+    if (!model())
         return;
-    const QList<int> rows = selectedRowList();
-    QMimeData *data = m_delegate->writeRowsToMimeData(rows);
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    QMimeData *data = model()->mimeData(rows);
     if (!data)
         return;
-    const int shownRow = currentIndex().isValid() && selectionModel()->isRowSelected(currentIndex().row(), QModelIndex())
-        ? currentIndex().row()
-        : (rows.isEmpty() ? -1 : rows.first());
+    const QModelIndex current = currentIndex();
+    const int shownRow = current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex())
+        ? current.row()
+        : (rows.isEmpty() ? -1 : std::min_element(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) {
+              return a.row() < b.row();
+          })->row());
     const CachedPhotoPtr photo =
         shownRow >= 0 ? model()->index(shownRow, 0).data(PhotoRole).value<CachedPhotoPtr>() : CachedPhotoPtr();
     runDrag(newPhotoDrag(this, data, photo), draggingSourceOperationMaskForLocal(false));
@@ -123,15 +125,6 @@ void PhotosTableView::startDrag(Qt::DropActions)
 Qt::DropAction PhotosTableView::runDrag(QDrag *drag, Qt::DropActions actions)
 {
     return drag->exec(actions, Qt::CopyAction);
-}
-
-QList<int> PhotosTableView::selectedRowList() const
-{
-    QList<int> rows;
-    for (const QModelIndex &index : selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 void PhotosTableView::abortEditing()

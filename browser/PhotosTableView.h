@@ -9,29 +9,30 @@ class QMenu;
 
 namespace pictarn {
 
-class PhotosTableDelegate;
-
 // The photo table of the browser window: a contextual menu that selects the clicked row
-// first, keys and Select All that report the selection, and row drags that leave the
-// program as copies.
+// first, keys and Select All that report the selection, and row drags of the model's data
+// that leave the program as copies.
 class PhotosTableView : public QTableView
 {
     Q_OBJECT
 public:
     explicit PhotosTableView(QWidget *parent = nullptr);
 
-    void setTableDelegate(PhotosTableDelegate *delegate) { m_delegate = delegate; }
-    PhotosTableDelegate *tableDelegate() const { return m_delegate; }
-
     // The contextual menu for a click (in the viewport's coordinates), or null when the
-    // click is beside the rows. Selects the clicked row alone unless it is selected already.
-    // The caller takes the menu over.
+    // click is beside the rows or no one filled it. Selects the clicked row alone unless it
+    // is selected already. The caller takes the menu over.
     QMenu *menuForEvent(QContextMenuEvent *event);
     // What a drag of rows allows: copying only, when it leaves the program.
     Qt::DropActions draggingSourceOperationMaskForLocal(bool local) const;
 
 public slots:
     void selectAll() override;
+
+signals:
+    // A contextual click on `row`: fill `menu`, which the table then shows.
+    void contextMenuRequested(QMenu *menu, int row);
+    // After every key and Select All: the selection may have changed.
+    void selectionReported();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -43,10 +44,7 @@ protected:
     virtual Qt::DropAction runDrag(QDrag *drag, Qt::DropActions actions);
 
 private:
-    QList<int> selectedRowList() const;
     void abortEditing();
-
-    PhotosTableDelegate *m_delegate = nullptr;
 };
 
 } // namespace pictarn

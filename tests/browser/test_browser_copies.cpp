@@ -119,7 +119,7 @@ TEST_P(TemporaryCopies, StayInThePrivateFolderAndPlantedLinksGo)
 
     controller.photosList()->selectAll();
     const QStringList copies = controller.transferController()->copySelectionToTemporaryFolder();
-    delete controller.writeRowsToMimeData({});
+    delete controller.model()->mimeData({});
     for (int i = 0; i < rows; ++i) {
         selectRows(controller, {i});
         delete controller.imageView()->dragMimeData();

@@ -115,7 +115,7 @@ protected:
     {
         const int rows = controller.model()->rowCount();
         controller.photosList()->selectAll();
-        delete controller.writeRowsToMimeData({});
+        delete controller.model()->mimeData({});
         for (int row = 0; row < rows; ++row) {
             selectRows(controller, {row});
             controller.transferController()->copy();

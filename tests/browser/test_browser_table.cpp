@@ -5,7 +5,6 @@
 #include "browser/UserDefaults.h"
 #include "browser/ViewerActions.h"
 #include "browser/PhotoImageView.h"
-#include "browser/PhotosTableDelegate.h"
 #include "browser/SavePanel.h"
 #include "presentation/PhotoRoles.h"
 #include "tests/browser/ExportFixture.h"
@@ -20,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardItemModel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -38,28 +38,24 @@ QStringList titles(const QMenu &menu)
     return list;
 }
 
-// Counts what the table reports and hands out a drag of its own.
-class CountingDelegate : public PhotosTableDelegate
+// A model that hands out a drag of its own and records the rows it was asked for.
+class DragModel : public QStandardItemModel
 {
 public:
-    QMenu *contextualMenuForTableColumn(PhotosTableView *, int column, int row, QContextMenuEvent *) override
+    using QStandardItemModel::QStandardItemModel;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override
     {
-        asked.append({column, row});
-        return new QMenu;
-    }
-    void tableViewSelectionChanged() override { ++changes; }
-    QMimeData *writeRowsToMimeData(const QList<int> &rows) override
-    {
-        dragRows = rows;
+        dragRows.clear();
+        for (const QModelIndex &index : indexes)
+            dragRows.append(index.row());
+        std::sort(dragRows.begin(), dragRows.end());
         if (!drags)
             return nullptr;
         auto *data = new QMimeData;
         data->setText(QStringLiteral("rows"));
         return data;
     }
-    QList<std::pair<int, int>> asked;
-    QList<int> dragRows;
-    int changes = 0;
+    mutable QList<int> dragRows;
     bool drags = true;
 };
 
@@ -129,7 +125,7 @@ TEST_F(Table, ContextualMenuItemsAndSortMarks)
         UserDefaults::setValue(UserDefaults::PhotoSortOrder, c.sortOrder);
         UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, c.direction);
         controller.categoryChanged();
-        const std::unique_ptr<QMenu> menu(controller.contextualMenuForTableColumn(table(), 0, 0, nullptr));
+        const std::unique_ptr<QMenu> menu = rightClick(centreOf(0));
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->objectName(), QStringLiteral("Contextual"));
         EXPECT_EQ(titles(*menu), (QStringList{QStringLiteral("Copy"), QStringLiteral("Save As…"), QStringLiteral("-"),
@@ -156,7 +152,8 @@ TEST_F(Table, ContextualMenuItemsAndSortMarks)
 TEST_F(Table, SortItemsChangeTheSortKeyAndTheHeaderNamesIt)
 {
     open(3);
-    const std::unique_ptr<QMenu> menu(controller.contextualMenuForTableColumn(table(), 0, 0, nullptr));
+    const std::unique_ptr<QMenu> menu = rightClick(centreOf(0));
+    ASSERT_TRUE(menu);
     menu->actions().at(3)->menu()->actions().at(1)->trigger();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrder), 1);
     EXPECT_EQ(controller.model()->photoAt(0)->imageName(), QStringLiteral("p2")); // Z to A
@@ -215,9 +212,8 @@ TEST_F(Table, EveryKeyAndSelectAllReportTheSelection)
 {
     QStandardItemModel model(4, 1);
     PhotosTableView view;
-    CountingDelegate delegate;
     view.setModel(&model);
-    view.setTableDelegate(&delegate);
+    QSignalSpy reports(&view, &PhotosTableView::selectionReported);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     view.setCurrentIndex(model.index(0, 0));
@@ -228,14 +224,29 @@ TEST_F(Table, EveryKeyAndSelectAllReportTheSelection)
     for (const auto &[key, modifiers] : keys) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(&view, &press);
-        EXPECT_EQ(delegate.changes, ++expected) << key;
+        EXPECT_EQ(reports.count(), ++expected) << key;
         if (key == Qt::Key_Down) {
             EXPECT_EQ(view.currentIndex().row(), 1); // the table handled the key first
         }
     }
     view.selectAll();
-    EXPECT_EQ(delegate.changes, ++expected);
+    EXPECT_EQ(reports.count(), ++expected);
     EXPECT_EQ(view.selectionModel()->selectedRows().size(), 4);
+}
+
+// A key that moves the selection refreshes the preview and the info line once, not once for
+// the selection's change and again for the table's report.
+TEST_F(Table, OneKeyReportsTheSelectionOnce)
+{
+    open(3);
+    selectRows(controller, {0});
+    QSignalSpy changes(controller.selection(), &PhotoSelection::selectionChanged);
+    QTest::keyClick(table(), Qt::Key_Down);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(controller.imageView()->photo(), controller.model()->photoAt(1));
+    // A key that changes nothing still reports once.
+    QTest::keyClick(table(), Qt::Key_Escape);
+    EXPECT_EQ(changes.count(), 2);
 }
 
 // Home and End select the first and the last row, with Ctrl as without, as in other list
@@ -288,11 +299,9 @@ TEST_F(Table, CopyKeyInTheTableCopiesThePhotoNotItsText)
 
 TEST_F(Table, RowDragsLeaveTheProgramAsCopiesOnly)
 {
-    QStandardItemModel model(3, 1);
+    DragModel model(3, 1);
     RecordingTable view;
-    CountingDelegate delegate;
     view.setModel(&model);
-    view.setTableDelegate(&delegate);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     EXPECT_TRUE(view.dragEnabled());
@@ -302,12 +311,12 @@ TEST_F(Table, RowDragsLeaveTheProgramAsCopiesOnly)
     view.selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view.startDrag(Qt::CopyAction | Qt::MoveAction);
-    EXPECT_EQ(delegate.dragRows, (QList<int>{0, 2}));
+    EXPECT_EQ(model.dragRows, (QList<int>{0, 2}));
     EXPECT_EQ(view.drags, 1);
     EXPECT_EQ(view.actions, Qt::CopyAction);
     EXPECT_EQ(view.formats, QStringList{QStringLiteral("text/plain")});
 
-    delegate.drags = false;
+    model.drags = false;
     view.startDrag(Qt::CopyAction);
     EXPECT_EQ(view.drags, 1); // no data, no drag
 }

@@ -237,7 +237,7 @@ TEST_F(Transfer, RowDragsCarryOwnFilesAndDatedJPEGCopies)
     open();
     ASSERT_EQ(controller.photosList()->model()->rowCount(), 3);
     controller.photosList()->selectAll();
-    const std::unique_ptr<QMimeData> data(controller.writeRowsToMimeData({}));
+    const std::unique_ptr<QMimeData> data(controller.model()->mimeData({}));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->formats(), QStringList{FileListMimeType});
     const QStringList paths = localPaths(*data);
@@ -265,7 +265,7 @@ TEST_F(Transfer, SameNamesShareOneCopyAndNoSelectionStartsNoDrag)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("twin"), QStringLiteral("twin")});
     open();
-    EXPECT_EQ(controller.writeRowsToMimeData({0, 1}), nullptr);
+    EXPECT_EQ(controller.model()->mimeData({}), nullptr);
     selectRows(controller, {0, 1});
     const QStringList paths = controller.transferController()->copySelectionToTemporaryFolder();
     EXPECT_EQ(paths, (QStringList{copyPath(QStringLiteral("twin.jpg")), copyPath(QStringLiteral("twin.jpg"))}));
@@ -306,7 +306,7 @@ TEST_F(Transfer, WithoutAPrivateFolderOnlyOwnFilesAreDragged)
     EXPECT_EQ(controller.transferController()->copySelectionToTemporaryFolder(),
               QStringList{controller.model()->photoAt(rowNamed(QStringLiteral("plain.png")))->imageFilePath()});
     selectRows(controller, {rowNamed(QStringLiteral("p0"))});
-    EXPECT_EQ(controller.writeRowsToMimeData({}), nullptr);
+    EXPECT_EQ(controller.model()->mimeData({}), nullptr);
 }
 
 TEST_F(Transfer, PreviewDragCarriesTIFFJPEGAndTheCopyInThisOrder)
