@@ -80,6 +80,7 @@ public:
     void start()
     {
         m_delays.clear();
+        m_at.clear();
         m_clock.start();
         m_last = 0;
         m_timer.setTimerType(Qt::PreciseTimer);
@@ -87,12 +88,20 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
             m_delays.push_back(std::max(0.0, (now - m_last) / 1e6 - Interval));
+            m_at.push_back(now / 1e6);
             m_last = now;
         });
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     double largest() const { return m_delays.empty() ? 0 : *std::max_element(m_delays.begin(), m_delays.end()); }
+    // When the largest delay ended, in milliseconds since the start.
+    double largestAt() const
+    {
+        if (m_delays.empty())
+            return 0;
+        return m_at[size_t(std::max_element(m_delays.begin(), m_delays.end()) - m_delays.begin())];
+    }
     double percentile99() const
     {
         if (m_delays.empty())
@@ -108,6 +117,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     std::vector<double> m_delays;
+    std::vector<double> m_at;
 };
 
 // Seconds a run of pictarn-cli takes; -1 when it fails.
@@ -218,7 +228,8 @@ int main(int argc, char *argv[])
     std::printf("%d photos %dx%d exported as %s\n", options.count, options.width, options.height, qPrintable(options.format));
     std::printf("pictarn-cli export (run %.3f s less its load %.3f s)  %8.3f s\n", whole, load, cli);
     std::printf("window export                                       %8.3f s  %.2f x pictarn-cli\n", window, window / cli);
-    std::printf("window timer, %d ms: %zu events, largest delay %.1f ms, 99th percentile %.1f ms\n",
-                LatenessProbe::Interval, probe.events(), probe.largest(), probe.percentile99());
+    std::printf("window timer, %d ms: %zu events, largest delay %.1f ms (ending %.0f ms into the export), "
+                "99th percentile %.1f ms\n",
+                LatenessProbe::Interval, probe.events(), probe.largest(), probe.largestAt(), probe.percentile99());
     return 0;
 }

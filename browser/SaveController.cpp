@@ -127,6 +127,14 @@ void SaveController::showSavePanel(const CachedPhotoPtr &photo)
 
 void SaveController::showChooseFolderPanel()
 {
+    // The export's sheet is made ready, as the export shows it, while the user chooses the
+    // folder, so that the export's start does not pay for its first showing.
+    if (!m_job) {
+        m_sheet->setCancellable(true);
+        m_sheet->ensurePolished();
+        m_sheet->adjustSize();
+        m_sheet->winId();
+    }
     auto *panel = new SavePanel(SavePanel::ChooseFolder, m_window);
     m_currentSavePanel = panel;
     //: Title of the panel that chooses the folder for several photos
