@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace pictarn {
 
@@ -99,6 +101,19 @@ QByteArray spliced(const QByteArray &jpeg, const QList<JpegSegment> &segments, c
     return out;
 }
 
+QByteArray readAscii(const Exiv2::ExifData &data, const char *key)
+{
+    try {
+        const auto found = data.findKey(Exiv2::ExifKey(key));
+        if (found == data.end() || found->typeId() != Exiv2::asciiString)
+            return {};
+        const std::string text = found->toString();
+        return QByteArray(text.c_str()); // up to the first zero byte
+    } catch (...) {
+        return {};
+    }
+}
+
 // Writes the tags of `base` (parsed from `original`), or fresh ones, edited by `edit` and
 // given the dates and the note, into `jpeg` in the place of `replaced`. A note too long for
 // the segment is left out; tags that cannot be written give way to fresh ones with the dates.
@@ -106,36 +121,54 @@ QByteArray withEditedExif(const QByteArray &jpeg, const QList<JpegSegment> &segm
                           std::optional<ParsedExif> base, QByteArrayView original, const QDateTime &wallClock,
                           const QString &note, const std::function<void(Exiv2::ExifData &)> &edit = {})
 {
-    const auto dated = [&](ParsedExif tags, bool withNote) -> std::optional<QByteArray> {
+    const QByteArray date = wallClock.isValid() ? exifDateText(wallClock) : QByteArray();
+    QByteArray description = note.toUtf8();
+    description.truncate(description.indexOf('\0') < 0 ? description.size() : description.indexOf('\0'));
+    const auto dated = [&](ParsedExif tags, QByteArrayView inPlace, bool withNote) -> std::optional<QByteArray> {
+        std::vector<std::pair<const char *, QByteArray>> expected;
         try {
             if (edit)
                 edit(tags.data);
-            if (wallClock.isValid()) {
-                const QByteArray date = exifDateText(wallClock);
-                setAscii(tags.data, "Exif.Image.DateTime", date);
-                setAscii(tags.data, "Exif.Photo.DateTimeOriginal", date);
-                setAscii(tags.data, "Exif.Photo.DateTimeDigitized", date);
+            if (!date.isEmpty())
+                for (const char *key : {"Exif.Image.DateTime", "Exif.Photo.DateTimeOriginal", "Exif.Photo.DateTimeDigitized"}) {
+                    setAscii(tags.data, key, date);
+                    expected.emplace_back(key, date);
+                }
+            if (withNote) {
+                setAscii(tags.data, "Exif.Image.ImageDescription", description);
+                expected.emplace_back("Exif.Image.ImageDescription", description);
             }
-            if (withNote)
-                setAscii(tags.data, "Exif.Image.ImageDescription", note.toUtf8());
         } catch (...) {
             return std::nullopt;
         }
-        return exifSegment(tags, original);
+        std::optional<QByteArray> app1 = exifSegment(tags, inPlace);
+        if (!app1)
+            return std::nullopt;
+        // Damaged tags (values that share their bytes) can spoil an edit made in place: only
+        // a segment that reads back as written counts.
+        const std::optional<ParsedExif> written = tagsOf(QByteArrayView(*app1).sliced(4 + ExifHeader.size()));
+        if (!written && !expected.empty())
+            return std::nullopt;
+        for (const auto &[key, value] : expected)
+            if (readAscii(written->data, key) != value)
+                return std::nullopt;
+        return app1;
     };
     std::optional<QByteArray> app1;
-    for (const bool fresh : {false, true}) {
-        if (fresh) {
-            if (!base)
+    // The tags kept in place where they can be, then written anew, then fresh ones.
+    const std::optional<ParsedExif> fresh = ParsedExif{};
+    const std::pair<const std::optional<ParsedExif> *, QByteArrayView> attempts[] = {
+        {&base, original}, {&base, QByteArrayView()}, {&fresh, QByteArrayView()}};
+    // A note too long for the segment is left out: the dates still go in.
+    for (const bool withNote : {true, false}) {
+        if (withNote && note.isEmpty())
+            continue;
+        for (const auto &[tags, inPlace] : attempts) {
+            if (!*tags || (tags == &base && inPlace.isEmpty() && original.isEmpty()))
+                continue;
+            if ((app1 = dated(**tags, inPlace, withNote)))
                 break;
-            base.reset(); // the tags that could not be written give way
-            original = {};
         }
-        const ParsedExif tags = base ? *base : ParsedExif{};
-        if (!note.isEmpty())
-            app1 = dated(tags, true);
-        if (!app1) // a note too long for the segment: the dates still go in
-            app1 = dated(tags, false);
         if (app1)
             break;
     }
@@ -156,19 +189,6 @@ void withFirstExif(const QByteArray &jpeg, Visit visit)
         if (const std::optional<ParsedExif> tags = tagsOf(blockOf(jpeg, segment)))
             visit(tags->data);
         return;
-    }
-}
-
-QByteArray readAscii(const Exiv2::ExifData &data, const char *key)
-{
-    try {
-        const auto found = data.findKey(Exiv2::ExifKey(key));
-        if (found == data.end() || found->typeId() != Exiv2::asciiString)
-            return {};
-        const std::string text = found->toString();
-        return QByteArray(text.c_str()); // up to the first zero byte
-    } catch (...) {
-        return {};
     }
 }
 

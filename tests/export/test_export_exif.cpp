@@ -167,4 +167,34 @@ TEST(ExifDates, TheCamerasTagsAndMakerNoteStayAsTheyWere)
     }
 }
 
+TEST(ExifDates, TagsSharingTheirBytesStillTakeTheDates)
+{
+    // IFD0: an ImageDescription of 38 bytes whose value runs over DateTime's and into the
+    // EXIF IFD, whose dates have no room for their terminating zero: an edit in place would
+    // write one over the other.
+    const auto le16 = [](quint16 v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char(v >> 8)); };
+    const auto le32 = [&](quint32 v) { return le16(quint16(v & 0xFFFF)) + le16(quint16(v >> 16)); };
+    const auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        return le16(tag) + le16(type) + le32(count) + le32(value);
+    };
+    const QByteArray old("2004:01:02 03:04:05");
+    QByteArray tiff = QByteArray("II*\0", 4) + le32(8);
+    tiff += le16(3) + entry(0x010E, 2, 38, 51) + entry(0x0132, 2, 19, 56) + entry(0x8769, 4, 1, 76) + le32(0);
+    tiff += QByteArray("a note") + old + '\0';
+    tiff += le16(2) + entry(0x9003, 2, 19, 106) + entry(0x9004, 2, 19, 126) + le32(0);
+    tiff += old + '\0' + old + '\0';
+    const QByteArray jpeg = makeJpeg(40, 30);
+    const QByteArray shared = jpeg.left(2) + segment(0xE1, QByteArray("Exif\0\0", 6) + tiff) + jpeg.mid(2);
+    for (const QString &text : {QString(), QStringLiteral("note")}) {
+        const QByteArray dated = withExifCaptureDates(shared, Capture, text);
+        EXPECT_EQ(readExifDates(dated).dateTime, QByteArray("2005:05:27 00:53:20"));
+        EXPECT_EQ(readExifDates(dated).dateTimeOriginal, QByteArray("2005:05:27 00:53:20"));
+        EXPECT_EQ(readExifDates(dated).dateTimeDigitized, QByteArray("2005:05:27 00:53:20"));
+        if (!text.isEmpty()) {
+            EXPECT_EQ(readExifImageDescription(dated), text);
+        }
+        EXPECT_EQ(withoutExif(dated), jpeg);
+    }
+}
+
 } // namespace
