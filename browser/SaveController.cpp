@@ -2,6 +2,8 @@
 
 #include "browser/SaveController.h"
 
+#include "presentation/PhotoRotation.h"
+
 #include "browser/ExportPopUp.h"
 #include "browser/ProgressSheet.h"
 #include "browser/SavePanel.h"
@@ -252,6 +254,11 @@ void SaveController::startExport(std::shared_ptr<const ExportFolder> folder, con
     const int count = int(photos.size());
     m_job = new ExportJob(std::move(folder), format, std::move(photos), this);
     m_job->setExistingFiles(ExistingFiles::Replace); // the user has agreed to replace them
+    // The turns the user gave the photos, read here: the workers touch no settings.
+    std::vector<int> turns;
+    for (const CachedPhotoPtr &photo : m_job->photos())
+        turns.push_back(PhotoRotation::quarterTurns(*photo));
+    m_job->setQuarterTurns(std::move(turns));
     if (!names.isEmpty())
         m_job->setFileNames(names);
     if (withProgress && m_skipDuplicates->isChecked())

@@ -25,6 +25,19 @@
 
 namespace pictarn {
 
+namespace {
+
+// The turns the user gave the photos for viewing, which their copies take along.
+std::vector<int> turnsOf(const PhotoList &photos)
+{
+    std::vector<int> turns;
+    for (const CachedPhotoPtr &photo : photos)
+        turns.push_back(PhotoRotation::quarterTurns(*photo));
+    return turns;
+}
+
+} // namespace
+
 TransferController::TransferController(const PhotoSession &session, QObject *parent)
     : QObject(parent)
     , m_session(session)
@@ -48,7 +61,8 @@ QMimeData *TransferController::copyMimeData()
     if (!copySelectionToClipboard(data.get()))
         return nullptr;
     const std::optional<QString> folder = privateFolder();
-    const QStringList paths = folder ? writeOriginalCopies(originalsFolder(*folder), m_session.selectedPhotos()) : QStringList();
+    const PhotoList photos = m_session.selectedPhotos();
+    const QStringList paths = folder ? writeOriginalCopies(originalsFolder(*folder), photos, turnsOf(photos)) : QStringList();
     if (!paths.isEmpty()) {
         QList<QUrl> urls;
         QByteArray gnome("copy");
@@ -114,7 +128,7 @@ bool TransferController::openInImageViewer(const PhotoList &photos)
     const std::optional<QString> folder = privateFolder();
     if (photos.empty() || !folder)
         return false;
-    const QStringList paths = writeOriginalCopies(originalsFolder(*folder), photos);
+    const QStringList paths = writeOriginalCopies(originalsFolder(*folder), photos, turnsOf(photos));
     if (paths.isEmpty())
         return false;
     for (const QString &path : paths) {

@@ -215,6 +215,22 @@ QByteArray withExifCaptureDates(const QByteArray &jpeg, const QDateTime &wallClo
     return withEditedExif(jpeg, segments, replaced, std::move(tags), kept, wallClock, note);
 }
 
+QByteArray withExifOrientation(const QByteArray &jpeg, int orientation)
+{
+    const std::optional<QList<JpegSegment>> parsed = jpegHeaderSegments(jpeg);
+    if (!parsed || orientation < 1 || orientation > 8)
+        return jpeg;
+    const QList<JpegSegment> &segments = *parsed;
+    const auto found = std::find_if(segments.begin(), segments.end(),
+                                    [&](const JpegSegment &s) { return isExifSegment(jpeg, s); });
+    const JpegSegment *replaced = found != segments.end() ? &*found : nullptr;
+    const QByteArrayView original = replaced ? blockOf(jpeg, *replaced) : QByteArrayView();
+    std::optional<ParsedExif> tags = replaced ? tagsOf(original) : std::nullopt;
+    const QByteArrayView kept = tags ? original : QByteArrayView();
+    const auto turn = [orientation](Exiv2::ExifData &data) { data["Exif.Image.Orientation"] = uint16_t(orientation); };
+    return withEditedExif(jpeg, segments, replaced, std::move(tags), kept, QDateTime(), QString(), turn);
+}
+
 QByteArray withPhotoExif(const QByteArray &jpeg, QByteArrayView source, const QSize &uprightSize,
                          const QDateTime &wallClock, const QString &note)
 {

@@ -30,6 +30,11 @@ QByteArray withExifCaptureDates(const QByteArray &jpeg, const QDateTime &wallClo
 QByteArray withPhotoExif(const QByteArray &jpeg, QByteArrayView source, const QSize &uprightSize,
                          const QDateTime &wallClock = QDateTime(), const QString &note = QString());
 
+// The JPEG file with `orientation` (1 to 8) as its EXIF Orientation, every other tag, segment
+// and the compressed data kept as they are: a lossless turn. A file without EXIF gets a
+// segment holding only the orientation; bytes that are no JPEG file come back unchanged.
+QByteArray withExifOrientation(const QByteArray &jpeg, int orientation);
+
 // The three dates as a reader finds them in a JPEG file, for checks: empty when absent.
 struct ExifDates {
     QByteArray dateTime;

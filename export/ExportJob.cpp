@@ -120,7 +120,8 @@ ExportOutcome ExportJob::exportOne(int index, const QString &name) const
     }
     try {
         // The decoded image and the bytes go before the next photo.
-        const ExportContents contents = exportContents(m_format, photo);
+        const int turns = size_t(index) < m_turns.size() ? m_turns[size_t(index)] : 0;
+        const ExportContents contents = exportContents(m_format, photo, turns);
         if (m_duplicates && contents.ok()) {
             const std::optional<QByteArray> digest = contentsDigest(contents);
             if (digest && !m_duplicates->claim(*digest)) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -103,6 +104,9 @@ public:
     // Writes a photo whose bytes equal those of one written before in the export only once;
     // the photos are then written one after another, so the first in order is the one kept.
     void setSkipDuplicates(std::shared_ptr<ExportedContents> written) { m_duplicates = std::move(written); }
+    // The quarter turns clockwise the user gave each photo for viewing, one per photo (none:
+    // every photo as it stands), applied as exportContents() applies them.
+    void setQuarterTurns(std::vector<int> turns) { m_turns = std::move(turns); }
 
     const ExportFolder &folder() const { return *m_folder; }
     const ExportFormat &format() const { return m_format; }
@@ -138,6 +142,7 @@ private:
     QStringList m_givenNames;
     int m_jobs;
     std::shared_ptr<ExportedContents> m_duplicates;
+    std::vector<int> m_turns;
     std::atomic<bool> m_cancelled{false};
     QThread *m_thread = nullptr;
 };

@@ -42,7 +42,7 @@ QString originalsFolder(const QString &temporaryFolder)
     return childPath(temporaryFolder, QStringLiteral("Originals"));
 }
 
-QStringList writeOriginalCopies(const QString &folder, const PhotoList &photos)
+QStringList writeOriginalCopies(const QString &folder, const PhotoList &photos, const std::vector<int> &turns)
 {
     QStringList written;
     const std::unique_ptr<ExportFolder> target = ExportFolder::open(folder);
@@ -56,7 +56,8 @@ QStringList writeOriginalCopies(const QString &folder, const PhotoList &photos)
     for (size_t i = 0; i < photos.size(); ++i) {
         const CachedPhoto &photo = *photos[i];
         const QString &name = unique.at(qsizetype(i));
-        if (writeExportContents(*target, name, exportContents(original, photo), photo).isEmpty())
+        const int turn = i < turns.size() ? turns[i] : 0;
+        if (writeExportContents(*target, name, exportContents(original, photo, turn), photo).isEmpty())
             written.append(target->pathOf(name));
     }
     return written;

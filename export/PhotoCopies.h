@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace pictarn {
 
@@ -35,7 +36,8 @@ QString originalsFolder(const QString &temporaryFolder);
 // with its dates in EXIF, a plain file byte for byte, a raw bitmap as PNG) in `folder`,
 // named as an Original export names them, a repeated name with " (2)". The paths written,
 // in order; a photo that gives no file is left out.
-QStringList writeOriginalCopies(const QString &folder, const PhotoList &photos);
+// `turns` gives each photo's quarter turns for viewing, as exportContents() applies them.
+QStringList writeOriginalCopies(const QString &folder, const PhotoList &photos, const std::vector<int> &turns = {});
 
 // Writes the photo's JPEG bytes into `folder` as its copy, dated with its capture time.
 // The copy's path, or nothing when the photo has no JPEG bytes or the write failed.

@@ -8,7 +8,10 @@
 #include "export/ExportFormat.h"
 #include "export/PhotoCopies.h"
 #include "records/ClockTime.h"
+#include "records/ExifMetadata.h"
+#include "records/JpegDecoder.h"
 #include "records/JpegStructure.h"
+#include "records/Orientation.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
 #include "records/PhotoDecoder.h"
@@ -16,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSet>
+#include <QTransform>
 
 #include <sys/stat.h>
 
@@ -59,12 +63,12 @@ QByteArray originalJpeg(const QByteArray &stream, const CachedPhoto &photo, cons
 
 // A JPEG encoded anew keeps the EXIF data of the photo's own bytes, upright; a handheld
 // photo's capture time and note go in as for the Original.
-QByteArray withSourceExif(const QByteArray &jpeg, const CachedPhoto &photo, const QString &note)
+QByteArray withSourceExif(const QByteArray &jpeg, const CachedPhoto &photo, const QString &note, const QSize &size)
 {
     const bool handheld = isHandheldPhoto(photo);
     const std::optional<QByteArray> source = handheld ? photo.storedJpegStream() : readImageFile(photo.imageFilePath());
     const QDateTime clock = handheld ? captureClock(photo) : QDateTime();
-    return withPhotoExif(jpeg, source ? QByteArrayView(*source) : QByteArrayView(), photo.imageSize(), clock, note);
+    return withPhotoExif(jpeg, source ? QByteArrayView(*source) : QByteArrayView(), size, clock, note);
 }
 
 ExportContents failed(const QString &reason)
@@ -74,17 +78,33 @@ ExportContents failed(const QString &reason)
     return contents;
 }
 
-ExportContents encoded(const ExportFormat &format, const CachedPhoto &photo, const QString &note)
+// The photo's upright picture, turned by `quarterTurns` clockwise as the user turned it.
+QImage turnedImage(const CachedPhoto &photo, int quarterTurns)
 {
-    std::optional<QByteArray> bytes = encodeImage(format, photo.image());
+    const QImage image = photo.image();
+    return quarterTurns % 4 == 0 ? image : image.transformed(QTransform().rotate(90.0 * quarterTurns));
+}
+
+ExportContents encoded(const ExportFormat &format, const CachedPhoto &photo, const QString &note, int quarterTurns)
+{
+    const QImage image = turnedImage(photo, quarterTurns);
+    std::optional<QByteArray> bytes = encodeImage(format, image);
     if (!bytes)
         //: Why a photo could not be exported; %1 is the format's name
         return failed(qtTrId("ExportCannotEncode").arg(format.name));
     ExportContents contents;
     contents.bytes = std::move(*bytes);
     if (format.isJpeg())
-        contents.bytes = withSourceExif(contents.bytes, photo, note);
+        contents.bytes = withSourceExif(contents.bytes, photo, note, image.size());
     return contents;
+}
+
+// A JPEG file's bytes turned losslessly: its EXIF orientation composed with the user's turn.
+QByteArray turnedJpeg(const QByteArray &jpeg, int quarterTurns)
+{
+    if (quarterTurns % 4 == 0)
+        return jpeg;
+    return withExifOrientation(jpeg, orientationAfterTurns(readExifMetadata(jpeg).orientation, quarterTurns));
 }
 
 // A photo whose bytes give no image: in "Original" its bytes as they were stored, in any
@@ -162,8 +182,9 @@ QStringList uniqueFileNames(const QList<ExportFileName> &names)
     return unique;
 }
 
-ExportContents exportContents(const ExportFormat &format, const CachedPhoto &photo)
+ExportContents exportContents(const ExportFormat &format, const CachedPhoto &photo, int quarterTurns)
 {
+    quarterTurns = ((quarterTurns % 4) + 4) % 4;
     const QString &note = photo.note();
     if (photo.cannotBeShown())
         return asStored(format, photo);
@@ -174,18 +195,24 @@ ExportContents exportContents(const ExportFormat &format, const CachedPhoto &pho
         //: Why a video clip was not exported in a format that re-encodes pictures
         return failed(qtTrId("ExportVideoOriginalOnly"));
     if (!format.isOriginal())
-        return encoded(format, photo, note);
+        return encoded(format, photo, note, quarterTurns);
     if (!isHandheldPhoto(photo)) {
         ExportContents contents;
+        // A turned JPEG file keeps its picture data and takes the turn in its EXIF orientation.
+        if (quarterTurns != 0 && !photo.isVideo())
+            if (const std::optional<QByteArray> bytes = readImageFile(photo.imageFilePath()); bytes && startsLikeJpeg(*bytes)) {
+                contents.bytes = turnedJpeg(*bytes, quarterTurns);
+                return contents;
+            }
         contents.copyOf = photo.imageFilePath();
         return contents;
     }
     if (const std::optional<QByteArray> stream = photo.storedJpegStream()) {
         ExportContents contents;
-        contents.bytes = originalJpeg(*stream, photo, note);
+        contents.bytes = turnedJpeg(originalJpeg(*stream, photo, note), quarterTurns);
         return contents;
     }
-    return encoded(pngFormat(), photo, note);
+    return encoded(pngFormat(), photo, note, quarterTurns);
 }
 
 std::optional<QByteArray> contentsDigest(const ExportContents &contents)

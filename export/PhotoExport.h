@@ -49,7 +49,9 @@ struct ExportContents {
 
 // The photo in a format. A photo without an image gives no file (never the placeholder).
 // A handheld photo's note goes into a JPEG file's EXIF segment as its description.
-ExportContents exportContents(const ExportFormat &format, const CachedPhoto &photo);
+// `quarterTurns` turns it clockwise as the user turned it for viewing: a re-encoded picture
+// is turned, an Original JPEG takes the turn in its EXIF orientation (its picture data kept).
+ExportContents exportContents(const ExportFormat &format, const CachedPhoto &photo, int quarterTurns = 0);
 
 // A digest of the bytes the contents stand for (a copied file's as read); nothing when the
 // file to copy cannot be read.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presentation/PhotoRotation.h"
 
+#include "records/Orientation.h"
+
 #include <QCryptographicHash>
 #include <QSettings>
 #include <QTransform>
@@ -62,20 +64,7 @@ QImage shownImage(const CachedPhoto &photo)
 
 int exifOrientation(int orientation, int turns)
 {
-    // Each orientation as a mirror (first) and the quarter turns clockwise that then make
-    // the stored image upright.
-    struct Form {
-        bool mirrored;
-        int turns;
-    };
-    static constexpr Form forms[9] = {{false, 0}, {false, 0}, {true, 0}, {false, 2}, {true, 2},
-                                      {true, 3},  {false, 1}, {true, 1}, {false, 3}};
-    const Form form = orientation >= 1 && orientation <= 8 ? forms[orientation] : forms[1];
-    const int total = normalised(form.turns + turns); // the mirror comes first, the turns after
-    for (int value = 1; value <= 8; ++value)
-        if (forms[value].mirrored == form.mirrored && forms[value].turns == total)
-            return value;
-    return 1;
+    return orientationAfterTurns(orientation, turns);
 }
 
 } // namespace pictarn::PhotoRotation

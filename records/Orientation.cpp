@@ -45,4 +45,22 @@ QSize storedSize(const QSize &upright, int orientation)
     return orientationSwapsAxes(orientation) ? upright.transposed() : upright;
 }
 
+int orientationAfterTurns(int orientation, int quarterTurns)
+{
+    // Each orientation as a mirror (first) and the quarter turns clockwise that then make
+    // the stored picture upright.
+    struct Form {
+        bool mirrored;
+        int turns;
+    };
+    static constexpr Form forms[9] = {{false, 0}, {false, 0}, {true, 0}, {false, 2}, {true, 2},
+                                      {true, 3},  {false, 1}, {true, 1}, {false, 3}};
+    const Form form = orientation >= 1 && orientation <= 8 ? forms[orientation] : forms[1];
+    const int total = (((form.turns + quarterTurns) % 4) + 4) % 4;
+    for (int value = 1; value <= 8; ++value)
+        if (forms[value].mirrored == form.mirrored && forms[value].turns == total)
+            return value;
+    return 1;
+}
+
 } // namespace pictarn

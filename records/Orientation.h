@@ -15,4 +15,8 @@ QSize uprightSize(const QSize &stored, int orientation);
 // The stored size of a picture whose upright size is `upright`.
 QSize storedSize(const QSize &upright, int orientation);
 
+// The EXIF orientation (1 to 8) of a picture stored with `orientation` and then turned by
+// `quarterTurns` quarter turns clockwise for viewing; an unknown orientation counts as 1.
+int orientationAfterTurns(int orientation, int quarterTurns);
+
 } // namespace pictarn

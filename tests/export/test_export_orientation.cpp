@@ -9,6 +9,7 @@
 #include "records/CachedPhoto.h"
 #include "records/ExifMetadata.h"
 #include "records/ImageExt.h"
+#include "records/Orientation.h"
 #include "tests/testutils/OrientedFixtures.h"
 #include "tests/testutils/testutils.h"
 #include "tools/sampledata/SampleData.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
@@ -129,6 +131,42 @@ TEST_P(Orientation, ReencodedExportsStandUprightAndTheOriginalIsUntouched)
     const ExportContents original = exportContents(ExportFormat::original(), *photo);
     ASSERT_TRUE(original.ok());
     EXPECT_EQ(original.copyOf, path);
+}
+
+// A photo the user turned a quarter to the right: a re-encoding is turned, the Original of a
+// JPEG keeps its picture data and takes the turn in its EXIF orientation.
+TEST_P(Orientation, AUsersTurnGoesOnTopOfTheUprightPicture)
+{
+    const OrientationCase &c = GetParam();
+    const ExportContents png = exportContents(ExportFormat::forWriterFormat("png"), *photo, 1);
+    ASSERT_TRUE(png.ok());
+    const QImage turned = storedPixels(png.bytes);
+    EXPECT_EQ(turned.size(), QSize(UprightHeight, UprightWidth));
+    QString why;
+    EXPECT_TRUE(showsUpright(turned.transformed(QTransform().rotate(-90)), &why)) << why.toStdString();
+
+    const ExportContents original = exportContents(ExportFormat::original(), *photo, 1);
+    ASSERT_TRUE(original.ok());
+    if (QLatin1String(c.format) != QLatin1String("jpg")) {
+        EXPECT_EQ(original.copyOf, path) << "only a JPEG's turn is written without re-encoding";
+        return;
+    }
+    EXPECT_TRUE(original.copyOf.isEmpty());
+    EXPECT_EQ(readExifMetadata(original.bytes).orientation, orientationAfterTurns(c.upright, 1));
+    EXPECT_EQ(storedPixels(original.bytes), storedPixels(bytes)) << "the picture data stays as it was";
+    EXPECT_EQ(readExifDates(original.bytes).dateTimeOriginal, Date);
+    // No turn: the file as it is.
+    EXPECT_EQ(exportContents(ExportFormat::original(), *photo, 4).copyOf, path);
+}
+
+TEST(OrientationAfterTurns, ComposesWithTheStoredOrientation)
+{
+    struct Case {
+        int orientation, turns, expected;
+    };
+    const Case cases[] = {{1, 1, 6}, {1, 2, 3}, {1, 3, 8}, {1, -1, 8}, {6, 1, 3}, {8, 1, 1}, {3, 2, 1}, {2, 1, 7}, {0, 1, 6}};
+    for (const Case &k : cases)
+        EXPECT_EQ(orientationAfterTurns(k.orientation, k.turns), k.expected) << k.orientation << " + " << k.turns;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Orientation, ::testing::ValuesIn(orientationCases()), caseName);

@@ -4,6 +4,7 @@
 
 #include "cache/PhotoCache.h"
 #include "export/ExifDates.h"
+#include "records/ExifMetadata.h"
 #include "records/JpegStructure.h"
 #include "export/PhotoExport.h"
 #include "export/ExportFormats.h"
@@ -148,6 +149,23 @@ TEST_F(OriginalExport, HandheldJpegKeepsItsCompressedDataAndGainsDatesAndNote)
     EXPECT_EQ(readExifImageDescription(bytes), QStringLiteral("Sunny day"));
     EXPECT_EQ(QImage::fromData(bytes), QImage::fromData(beachJpeg));
     EXPECT_FALSE(bytes.contains("ARCPHOTOBASE"));
+}
+
+// Turned for viewing, the handheld JPEG's Original keeps its compressed data and says the turn
+// in its EXIF orientation; a raw bitmap's PNG is turned.
+TEST_F(OriginalExport, ATurnedHandheldJpegTakesTheTurnInItsExifOrientation)
+{
+    const ExportContents contents = exportContents(ExportFormat::original(), photo(QStringLiteral("Beach")), 1);
+    ASSERT_TRUE(contents.ok());
+    EXPECT_EQ(withoutExif(contents.bytes), beachJpeg);
+    EXPECT_EQ(readExifMetadata(contents.bytes).orientation, 6);
+    EXPECT_EQ(readExifDates(contents.bytes).dateTimeOriginal, QByteArray("2005:05:27 00:53:20"));
+    EXPECT_EQ(readExifImageDescription(contents.bytes), QStringLiteral("Sunny day"));
+
+    const CachedPhoto &tiny = photo(QStringLiteral("Tiny"));
+    const ExportContents bitmap = exportContents(ExportFormat::original(), tiny, 3);
+    ASSERT_TRUE(bitmap.ok());
+    EXPECT_EQ(QImage::fromData(bitmap.bytes).size(), tiny.image().size().transposed());
 }
 
 TEST_F(OriginalExport, EveryKindOfPhotoGetsItsOwnFile)
