@@ -13,6 +13,8 @@ public:
     explicit TerminalProgress(std::FILE *stream);
     void showCacheProgress(int current, int total, bool saving);
     void hideCacheProgress();
+    // Whether the stream is a terminal, on which the bar is drawn.
+    bool isShown() const { return m_enabled; }
 
 private:
     std::FILE *m_stream;

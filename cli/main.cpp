@@ -4,6 +4,7 @@
 
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoCache.h"
+#include "session/PhotoSession.h"
 #include "cache/PhotoOrder.h"
 #include "cache/PhotoStorage.h"
 #include "cli/ExportCommand.h"
@@ -21,6 +22,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -188,23 +190,30 @@ std::optional<LoadOptions> loadOptions(const QCommandLineParser &parser)
 
 LoadedPhotos loadUserPhotos(const HSManager &manager, const User &user, const LoadOptions &options)
 {
-    LoadedPhotos loaded;
-    const std::optional<QUrl> folder = manager.userDirectory(user.id);
+    // The window's session, loaded to its end: the same stores, order and counts.
+    PhotoSession session(std::shared_ptr<const UserDirectory>(&manager, [](const UserDirectory *) {}));
+    session.setJobs(options.jobs);
     TerminalProgress progress(stderr);
-    PhotoCache cache({[&](int current, int total) { progress.showCacheProgress(current, total, false); }, {}, {}});
-    cache.setJobs(options.jobs);
-    cache.clear();
-    if (folder && folder->isLocalFile())
-        loaded.invalid = cache.cachePhotosInUserFolder(localPath(*folder));
+    if (progress.isShown())
+        session.readUsers(user.id); // the count the bar fills up to
+    QObject::connect(&session, &PhotoSession::loadProgress, &session,
+                     [&](int processed, int expected) { progress.showCacheProgress(processed, expected, false); });
+    QEventLoop loading;
+    QObject::connect(&session, &PhotoSession::loadFinished, &loading, &QEventLoop::quit);
+    session.chooseUser(user.id);
+    if (session.isLoading())
+        loading.exec();
     progress.hideCacheProgress();
-    loaded.unreadable = cache.unreadable();
 
-    if (cache.cachedPhotos())
-        loaded.photos = orderedPhotos(*cache.cachedPhotos(), options.order);
-    loaded.unshown = orderedPhotos(cache.unshownPhotos(), options.order);
+    LoadedPhotos loaded;
+    loaded.invalid = session.lastLoad().invalid;
+    loaded.unreadable = session.lastLoad().unreadable;
+    if (session.photos())
+        loaded.photos = orderedPhotos(*session.photos(), options.order);
+    loaded.unshown = orderedPhotos(session.unshownPhotos(), options.order);
     // Which category a photo that could not be read belongs to is not known.
     if (!options.order.category)
-        loaded.withoutBytes = std::max(0, loaded.invalid - int(cache.unshownPhotos().size()));
+        loaded.withoutBytes = std::max(0, loaded.invalid - int(session.unshownPhotos().size()));
     return loaded;
 }
 

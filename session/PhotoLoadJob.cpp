@@ -82,6 +82,7 @@ void PhotoLoadJob::run()
     result.last = takeBatch();
     result.photos = cache.cachedPhotos();
     result.unreadable = cache.unreadable();
+    result.unshown = cache.unshownPhotos();
     if (m_reports.finished)
         m_reports.finished(std::move(result));
 }

@@ -27,6 +27,7 @@ struct LoadBatch {
 struct LoadResult {
     LoadBatch last;                       // what the last batch did not carry
     std::optional<PhotoList> photos;      // every kept photo; none when the cache was dropped
+    PhotoList unshown;                    // photos whose bytes give no image
     int invalid = 0;
     QStringList unreadable;
     bool stopped = false;

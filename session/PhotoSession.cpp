@@ -40,13 +40,15 @@ const UserDirectory &PhotoSession::directory() const
     return HSManager::sharedManager();
 }
 
-void PhotoSession::readUsers()
+void PhotoSession::readUsers(std::optional<quint32> only)
 {
     const UserDirectory &manager = directory();
     QList<UserEntry> users;
     const int count = manager.countUsers();
     for (int i = 0; i < count; ++i) {
         const quint32 id = manager.getUserID(i);
+        if (only && id != *only)
+            continue;
         const std::optional<QString> name = manager.getUserNameByID(id);
         if (!name)
             continue;
@@ -109,6 +111,7 @@ void PhotoSession::startLoad()
     ++m_load;
     m_lastLoad = LoadSummary();
     m_photos = PhotoList();
+    m_unshown.clear();
     m_categoryNames.clear();
     m_selected.clear();
     m_current.reset();
@@ -188,6 +191,7 @@ void PhotoSession::receiveResult(quint64 load, LoadResult result)
     m_lastLoad.loaded = m_photos ? int(m_photos->size()) : 0;
     m_lastLoad.invalid = result.invalid;
     m_lastLoad.unreadable = result.unreadable;
+    m_unshown = std::move(result.unshown);
     m_lastLoad.stopped = result.stopped;
     // A finished load knows the user's photos better than the count did.
     if (!result.stopped) {

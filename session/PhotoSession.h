@@ -46,8 +46,8 @@ public:
 
     const UserDirectory &directory() const;
 
-    // Reads the users and counts their photos.
-    void readUsers();
+    // Reads the users and counts their photos; with `only`, that one user alone.
+    void readUsers(std::optional<quint32> only = std::nullopt);
     const QList<UserEntry> &users() const { return m_users; }
     bool hasUsers() const { return !m_users.isEmpty(); }
 
@@ -69,6 +69,9 @@ public:
     // The loaded photos in load order; none before the first load, and after a failure that
     // dropped the whole cache.
     const std::optional<PhotoList> &photos() const { return m_photos; }
+    // The photos of the last load whose bytes are all there but give no image: not listed,
+    // counted as unreadable.
+    const PhotoList &unshownPhotos() const { return m_unshown; }
     // Every category name of the load, each once, in load order.
     const QStringList &categoryNames() const { return m_categoryNames; }
 
@@ -114,6 +117,7 @@ private:
     quint64 m_load = 0; // the running load's number
     LoadSummary m_lastLoad;
     std::optional<PhotoList> m_photos;
+    PhotoList m_unshown;
     QStringList m_categoryNames;
     PhotoOrder m_order;
     std::vector<CachedPhotoPtr> m_selected;
