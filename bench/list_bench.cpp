@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
     controller.window()->show();
     QElapsedTimer timer;
     timer.start();
-    controller.windowDidLoad();
+    controller.readUsers();
     // The photos load on a thread of their own; the list is measured once they are in.
     PhotoSession *session = controller.findChild<PhotoSession *>();
     QEventLoop loading;

@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
         clock.start();
         last = 0;
         tick.start(int(Interval));
-        window.windowDidLoad();
+        window.readUsers();
         // The load may run inside the call, or on its own thread after it.
         QTimer *watch = new QTimer(&window);
         QObject::connect(watch, &QTimer::timeout, [&, watch] {

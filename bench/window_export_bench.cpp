@@ -178,7 +178,7 @@ int main(int argc, char *argv[])
     BrowserWindow controller;
     controller.window()->resize(900, 700);
     controller.window()->show();
-    controller.windowDidLoad();
+    controller.readUsers();
     if (controller.session()->isLoading()) {
         QEventLoop loaded;
         QObject::connect(controller.session(), &PhotoSession::loadFinished, &loaded, &QEventLoop::quit);

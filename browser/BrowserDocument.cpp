@@ -37,7 +37,7 @@ void BrowserDocument::makeWindowControllers()
     connect(m_window.get(), &BrowserWindow::printRequested, this, [this] { printShowingPrintPanel(true); });
     fitWindowToScreen(m_window.get());
     m_window->show();
-    m_window->windowDidLoad();
+    m_window->readUsers();
 }
 
 QString BrowserDocument::displayName() const

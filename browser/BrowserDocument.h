@@ -31,7 +31,6 @@ public:
     BrowserWindow *window() const { return m_window.get(); }
 
     QString displayName() const;
-    bool isDocumentEdited() const { return false; }
     bool canPrint() const;
 
     void runPageLayout();

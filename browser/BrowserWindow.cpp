@@ -314,7 +314,7 @@ void BrowserWindow::updateActions()
     m_saveSelectionAction->setEnabled(validateSaveSelection());
     m_printAction->setEnabled(!imageView()->image().isNull());
     m_copyAction->setEnabled(m_selection->currentRow() != -1);
-    m_openInImageViewerAction->setEnabled(m_transfer->validRequestorForSendType(TIFFMimeType, QString()) != nullptr);
+    m_openInImageViewerAction->setEnabled(m_transfer->canSendSelection(TIFFMimeType, QString()));
     //: Open in Image Viewer for a clip: hands it to the desktop's video player
     const CachedPhotoPtr current = m_selection->currentPhoto();
     m_openInImageViewerAction->setText(qtTrId(current && current->isVideo() ? "PlayVideo" : "ServiceOpenInImageViewer"));
@@ -339,7 +339,7 @@ std::optional<QString> BrowserWindow::userFolder() const
     return m_session->userFolder();
 }
 
-void BrowserWindow::windowDidLoad()
+void BrowserWindow::readUsers()
 {
     {
         const QSignalBlocker quiet(m_session);
@@ -488,16 +488,6 @@ void BrowserWindow::sortDirectionClicked()
 bool BrowserWindow::validateSaveSelection() const
 {
     return m_selection->currentRow() != -1;
-}
-
-qreal BrowserWindow::constrainMinCoordinate(qreal proposed)
-{
-    return std::max(proposed, MinimumListWidth);
-}
-
-qreal BrowserWindow::constrainMaxCoordinate(qreal proposed) const
-{
-    return std::min(proposed, qreal(m_ui->splitView->width()) - MinimumPreviewWidth);
 }
 
 void BrowserWindow::selectionChanged()

@@ -59,7 +59,7 @@ public:
     // Where this window's users come from.
     const UserDirectory &directory() const;
     // Reads the users, counts their photos and chooses the remembered user.
-    void windowDidLoad();
+    void readUsers();
 
     QString displayName() const;
     quint32 currentUserID() const;
@@ -76,8 +76,6 @@ public:
 
     // Save Selection is enabled: a row is selected.
     bool validateSaveSelection() const;
-    static qreal constrainMinCoordinate(qreal proposed);
-    qreal constrainMaxCoordinate(qreal proposed) const;
 
     // The parts of the window.
     PhotoListModel *model() const { return m_model; }

@@ -14,6 +14,7 @@
 #include "browser/UserDefaults.h"
 #include "browser/ViewerActions.h"
 #include "browser/WindowState.h"
+#include "browser/WindowAlert.h"
 #include "hotsync/HSManager.h"
 #include "presentation/LoadReport.h"
 
@@ -102,11 +103,8 @@ void BrowserWindow::showLoadReport(const LoadSummary &summary)
 void BrowserWindow::showNoImageViewerAlert()
 {
     //: Open in Image Viewer found no program for images
-    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("NoImageViewerTitle"), qtTrId("NoImageViewerText"),
-                                  QMessageBox::Ok, this);
-    alert->setObjectName(QStringLiteral("noImageViewerAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
+    auto *alert = newWindowAlert(this, QMessageBox::Information, qtTrId("NoImageViewerTitle"),
+                                qtTrId("NoImageViewerText"), QStringLiteral("noImageViewerAlert"));
     m_noImageViewerAlert = alert;
     alert->open();
 }
@@ -114,12 +112,9 @@ void BrowserWindow::showNoImageViewerAlert()
 void BrowserWindow::askOpenMany(int count)
 {
     //: Open in Image Viewer with many photos selected: %n the number
-    auto *question = new QMessageBox(QMessageBox::Question, qtTrId("OpenManyTitle"), qtTrId("OpenManyText", count),
-                                     QMessageBox::Open | QMessageBox::Cancel, this);
-    question->setObjectName(QStringLiteral("openManyQuestion"));
+    auto *question = newWindowAlert(this, QMessageBox::Question, qtTrId("OpenManyTitle"),
+                                qtTrId("OpenManyText", count), QStringLiteral("openManyQuestion"), QMessageBox::Open | QMessageBox::Cancel);
     question->setDefaultButton(QMessageBox::Cancel);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    question->setWindowModality(Qt::WindowModal);
     const PhotoList photos = m_selection->selectedPhotos();
     connect(question, &QMessageBox::finished, this, [this, photos](int answer) {
         if (answer == QMessageBox::Open)

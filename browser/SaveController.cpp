@@ -8,6 +8,7 @@
 #include "browser/ProgressSheet.h"
 #include "browser/SavePanel.h"
 #include "browser/UserDefaults.h"
+#include "browser/WindowAlert.h"
 #include "export/ExportFiles.h"
 #include "export/ExportFolder.h"
 #include "export/ExportFormats.h"
@@ -311,11 +312,8 @@ void SaveController::exportEnded(const ExportSummary &summary, bool withProgress
 void SaveController::showExportStoppedAlert(int written, int total)
 {
     //: A folder export stopped with Cancel: %1 photos written of %2
-    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("ExportCancelledTitle"),
-                                  qtTrId("ExportCancelledText").arg(written).arg(total), QMessageBox::Ok, m_window);
-    alert->setObjectName(QStringLiteral("exportStoppedAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
+    auto *alert = newWindowAlert(m_window, QMessageBox::Information, qtTrId("ExportCancelledTitle"),
+                                qtTrId("ExportCancelledText").arg(written).arg(total), QStringLiteral("exportStoppedAlert"));
     m_exportStoppedAlert = alert;
     alert->open();
 }
@@ -323,11 +321,8 @@ void SaveController::showExportStoppedAlert(int written, int total)
 void SaveController::showDuplicatesSkippedAlert(int skipped)
 {
     //: A folder export wrote each photo once: %n photos were left out as copies of one written before
-    auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("DuplicatesSkippedTitle"),
-                                  qtTrId("DuplicatesSkippedText", skipped), QMessageBox::Ok, m_window);
-    alert->setObjectName(QStringLiteral("duplicatesSkippedAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
+    auto *alert = newWindowAlert(m_window, QMessageBox::Information, qtTrId("DuplicatesSkippedTitle"),
+                                qtTrId("DuplicatesSkippedText", skipped), QStringLiteral("duplicatesSkippedAlert"));
     m_duplicatesSkippedAlert = alert;
     alert->open();
 }
@@ -347,15 +342,11 @@ void SaveController::showExportFailures(const QList<Failure> &failures, const QL
         //: After the first photos that were not saved: how many more there are
         shown += QLatin1Char('\n') + qtTrId("ExportFailuresMore").arg(lines.size() - ShownInFull);
     //: The alert after a save or an export that did not write every photo, or wrote some as stored
-    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("ExportFailedTitle"),
-                                  failures.isEmpty() ? qtTrId("ExportAsStoredText") : qtTrId("ExportFailedText"),
-                                  QMessageBox::Ok, m_window);
-    alert->setObjectName(QStringLiteral("exportFailuresAlert"));
+    auto *alert = newWindowAlert(m_window, QMessageBox::Warning, qtTrId("ExportFailedTitle"),
+                                failures.isEmpty() ? qtTrId("ExportAsStoredText") : qtTrId("ExportFailedText"), QStringLiteral("exportFailuresAlert"));
     alert->setInformativeText(shown);
     if (lines.size() > ShownInFull)
         alert->setDetailedText(lines.join(QLatin1Char('\n')));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
     m_exportFailuresAlert = alert;
     alert->open();
 }
@@ -399,11 +390,8 @@ bool SaveController::refuseHotSyncFolder(const QString &path)
 void SaveController::showHotSyncFolderRefusal()
 {
     //: Saving into the HotSync folders is refused: they belong to HotSync
-    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("HotSyncFolderTitle"), qtTrId("HotSyncFolderText"),
-                                  QMessageBox::Ok, m_window);
-    alert->setObjectName(QStringLiteral("hotSyncFolderAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
+    auto *alert = newWindowAlert(m_window, QMessageBox::Warning, qtTrId("HotSyncFolderTitle"),
+                                qtTrId("HotSyncFolderText"), QStringLiteral("hotSyncFolderAlert"));
     alert->open();
 }
 

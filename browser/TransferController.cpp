@@ -58,7 +58,7 @@ void TransferController::copy()
 QMimeData *TransferController::copyMimeData()
 {
     auto data = std::make_unique<QMimeData>();
-    if (!copySelectionToClipboard(data.get()))
+    if (!fillClipboardData(data.get()))
         return nullptr;
     const std::optional<QString> folder = privateFolder();
     const PhotoList photos = m_session.selectedPhotos();
@@ -77,36 +77,34 @@ QMimeData *TransferController::copyMimeData()
     return data.release();
 }
 
-bool TransferController::copySelectionToClipboard(QMimeData *pasteboard) const
+bool TransferController::fillClipboardData(QMimeData *data) const
 {
     const CachedPhotoPtr photo = m_session.currentPhoto();
     if (!photo)
         return false;
     const QImage image = PhotoRotation::shownImage(*photo);
-    pasteboard->clear();
-    pasteboard->setData(TIFFMimeType, uncompressedTIFFData(image));
-    pasteboard->setImageData(image);
+    data->clear();
+    data->setData(TIFFMimeType, uncompressedTIFFData(image));
+    data->setImageData(image);
     return true;
 }
 
-bool TransferController::writeSelectionToPasteboard(QMimeData *pasteboard, const QStringList &types) const
+bool TransferController::writeSelectionForService(QMimeData *data, const QStringList &types) const
 {
     if (!types.contains(TIFFMimeType))
         return false;
-    copySelectionToClipboard(pasteboard);
+    fillClipboardData(data);
     return true;
 }
 
-QObject *TransferController::validRequestorForSendType(const QString &sendType, const QString &returnType)
+bool TransferController::canSendSelection(const QString &sendType, const QString &returnType) const
 {
-    if (sendType == TIFFMimeType && returnType.isEmpty() && m_session.currentPhoto() != nullptr)
-        return this;
-    return nullptr;
+    return sendType == TIFFMimeType && returnType.isEmpty() && m_session.currentPhoto() != nullptr;
 }
 
 bool TransferController::openSelectionInImageViewer()
 {
-    if (!validRequestorForSendType(TIFFMimeType, QString()))
+    if (!canSendSelection(TIFFMimeType, QString()))
         return false;
     // A clip goes to the desktop's player as it is.
     if (const CachedPhotoPtr clip = m_session.currentPhoto(); clip && clip->isVideo()) {

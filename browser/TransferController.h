@@ -33,15 +33,15 @@ public:
     QMimeData *copyMimeData();
     // Above this many photos, Open in Image Viewer asks first.
     static constexpr int ManyPhotos = 20;
-    // Puts the photo of the selected row on `pasteboard` as uncompressed TIFF (with the
-    // image itself for applications that take Qt's image data); false, and the pasteboard
-    // untouched, when no row is selected.
-    bool copySelectionToClipboard(QMimeData *pasteboard) const;
-    // The services entry point: false unless `types` holds TIFF.
-    bool writeSelectionToPasteboard(QMimeData *pasteboard, const QStringList &types) const;
-    // This controller for a TIFF request with no return type while a row is selected;
-    // otherwise null, as there is no one further to ask.
-    QObject *validRequestorForSendType(const QString &sendType, const QString &returnType);
+    // Puts the selected photo into `data` as uncompressed TIFF (with the image itself for
+    // applications that take Qt's image data); false, and `data` untouched, when no photo
+    // is selected.
+    bool fillClipboardData(QMimeData *data) const;
+    // What the Services submenu hands over: false unless `types` holds TIFF.
+    bool writeSelectionForService(QMimeData *data, const QStringList &types) const;
+    // Whether the selection can go to a service asking for `sendType` and returning
+    // `returnType`: TIFF and nothing back, while a photo is selected.
+    bool canSendSelection(const QString &sendType, const QString &returnType) const;
     // The Services item: hands every selected photo, each in its own format, to the desktop's
     // image viewer; above ManyPhotos it emits openManyRequested() instead, and the window
     // asks. When the desktop has no viewer (its opener fails), noImageViewer() is emitted.

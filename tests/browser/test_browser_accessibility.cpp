@@ -63,7 +63,7 @@ TEST_F(BrowserAccessibility, ThePartsOfTheWindowHaveNames)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a")});
     BrowserWindow controller;
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     // A pop-up's accessible name on Linux is its current item; its label tells what it is.
     struct Part {

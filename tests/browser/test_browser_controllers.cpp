@@ -52,13 +52,13 @@ TEST_F(Controllers, TransferHandsOutTheSessionsSelectedPhoto)
 {
     TransferController transfer(*session);
     QMimeData data;
-    EXPECT_FALSE(transfer.copySelectionToClipboard(&data));
-    EXPECT_FALSE(transfer.validRequestorForSendType(TIFFMimeType, QString()));
+    EXPECT_FALSE(transfer.fillClipboardData(&data));
+    EXPECT_FALSE(transfer.canSendSelection(TIFFMimeType, QString()));
 
     select({0, 2});
-    ASSERT_TRUE(transfer.copySelectionToClipboard(&data));
+    ASSERT_TRUE(transfer.fillClipboardData(&data));
     EXPECT_EQ(decode(data.data(TIFFMimeType)).size(), (*session->photos())[2]->imageSize());
-    EXPECT_TRUE(transfer.validRequestorForSendType(TIFFMimeType, QString()));
+    EXPECT_TRUE(transfer.canSendSelection(TIFFMimeType, QString()));
     // The drag copies land in the session user's own temporary folder, one per photo.
     const QStringList copies = transfer.copySelectionToTemporaryFolder();
     ASSERT_EQ(copies.size(), 2);

@@ -109,7 +109,7 @@ TEST_P(TemporaryCopies, StayInThePrivateFolderAndPlantedLinksGo)
     writePlainFile(decoy.path() + QStringLiteral("/victim.jpg"), "keep me");
     BrowserWindow controller;
     controller.window()->show();
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     const int rows = controller.model()->rowCount();
     ASSERT_EQ(rows, 5);
@@ -170,7 +170,7 @@ TEST_F(IntegrityTest, ACopyThatCannotBeWrittenWhollyIsNeitherLeftNorHandedOn)
          tools::SamplePhoto{QStringLiteral("Big"), Captured + 1, 0, tools::encodeJpeg(tools::samplePicture(1600, 1200, 5), 90)}}));
     BrowserWindow controller;
     controller.window()->show();
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     controller.photosList()->selectAll();
     QStringList copies;

@@ -37,7 +37,7 @@ protected:
         window->resize(700, 500);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        controller->windowDidLoad();
+        controller->readUsers();
         EXPECT_TRUE(waitForLoads());
         const QRect screen = window->screen()->availableGeometry();
         ASSERT_TRUE(target.start(QRect(screen.right() - 340, screen.bottom() - 280, 300, 240)));

@@ -133,7 +133,7 @@ TEST_F(Integrity, EveryOperationLeavesTheHotSyncFolderAsItWas)
     {
         BrowserWindow controller;
         controller.window()->show();
-        controller.windowDidLoad();
+        controller.readUsers();
         EXPECT_TRUE(waitForLoads());
         QComboBox *users = controller.usersList();
         ASSERT_EQ(users->count(), 4);
@@ -221,7 +221,7 @@ TEST_P(FailedExport, LeavesNoPartialFileAndKeepsTheOldOne)
     if (row.driver == Driver::Window) {
         BrowserWindow controller;
         controller.window()->show();
-        controller.windowDidLoad();
+        controller.readUsers();
         EXPECT_TRUE(waitForLoads());
         ASSERT_EQ(controller.model()->rowCount(), 3);
         UserDefaults::setExportFormat(writerWithExtension(row.extension));

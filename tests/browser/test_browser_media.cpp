@@ -45,7 +45,7 @@ TEST_F(Media, ClipsPlayAndCaptionsAreHeard)
     const QString card = root.path() + QStringLiteral("/Card");
     ASSERT_TRUE(tools::writeSampleMemoryCard(card));
     BrowserWindow window;
-    window.windowDidLoad();
+    window.readUsers();
     ASSERT_TRUE(waitForLoads());
     ASSERT_EQ(window.model()->rowCount(), 5);
     QAction *playCaption = window.mediaActions()->playVoiceCaptionAction();

@@ -53,7 +53,7 @@ TEST_F(Notes, TheLineAndTheToolTipFollowThePreviewedPhoto)
 {
     addZireUser();
     BrowserWindow window;
-    window.windowDidLoad();
+    window.readUsers();
     EXPECT_TRUE(waitForLoads());
     QLabel *line = noteLine(window);
     ASSERT_NE(line, nullptr);

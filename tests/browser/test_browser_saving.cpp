@@ -107,7 +107,7 @@ protected:
     {
         addLibraryUser(QStringLiteral("Ben"), names);
         controller.window()->show();
-        controller.windowDidLoad();
+        controller.readUsers();
         EXPECT_TRUE(waitForLoads());
         selectRows(controller, rows);
         controller.reports.clear(); // the cache build's
@@ -644,7 +644,7 @@ TEST_F(Saving, AFolderExportCanWriteEachPhotoOnce)
 {
     addFileUser(QStringLiteral("Ben"), {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")});
     controller.window()->show();
-    controller.windowDidLoad();
+    controller.readUsers();
     ASSERT_TRUE(waitForLoads());
     selectRows(controller, {0});
     controller.saveController()->exportSelection();

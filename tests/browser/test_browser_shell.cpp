@@ -39,7 +39,6 @@ TEST_F(Shell, LaunchOpensOneDocumentTitledAfterTheUser)
     ASSERT_EQ(app.documents().size(), 1u);
     EXPECT_EQ(document->displayName(), QStringLiteral("Ben (2) - Pictarn"));
     EXPECT_EQ(document->window()->window()->windowTitle(), QStringLiteral("Ben (2) - Pictarn"));
-    EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_EQ(AppController::servicesSendTypes(), QStringList{QStringLiteral("image/tiff")});
 
     // Closing the window closes the document, asking nothing.

@@ -90,7 +90,7 @@ protected:
         controller.window()->resize(900, 600);
         controller.window()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
-        controller.windowDidLoad();
+        controller.readUsers();
         EXPECT_TRUE(waitForLoads());
     }
     PhotosTableView *table() { return controller.photosList(); }

@@ -70,7 +70,7 @@ protected:
     void open()
     {
         controller.window()->show();
-        controller.windowDidLoad();
+        controller.readUsers();
         EXPECT_TRUE(waitForLoads());
     }
     int rowNamed(const QString &name)
@@ -132,21 +132,21 @@ TEST_F(Transfer, ServicesAreOfferedOnlyTIFFWithoutAReturnTypeAndASelection)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1")});
     open();
     const QString tiff = AppController::servicesSendTypes().value(0);
-    EXPECT_EQ(controller.transferController()->validRequestorForSendType(tiff, QString()), nullptr);
+    EXPECT_EQ(controller.transferController()->canSendSelection(tiff, QString()), false);
     EXPECT_FALSE(controller.openInImageViewerAction()->isEnabled());
     selectRows(controller, {1});
-    EXPECT_EQ(controller.transferController()->validRequestorForSendType(tiff, QString()), controller.transferController());
-    EXPECT_EQ(controller.transferController()->validRequestorForSendType(tiff, tiff), nullptr);
-    EXPECT_EQ(controller.transferController()->validRequestorForSendType(QStringLiteral("text/plain"), QString()), nullptr);
+    EXPECT_EQ(controller.transferController()->canSendSelection(tiff, QString()), true);
+    EXPECT_EQ(controller.transferController()->canSendSelection(tiff, tiff), false);
+    EXPECT_EQ(controller.transferController()->canSendSelection(QStringLiteral("text/plain"), QString()), false);
     EXPECT_TRUE(controller.openInImageViewerAction()->isEnabled());
 
-    QMimeData pasteboard;
-    pasteboard.setText(QStringLiteral("untouched"));
-    EXPECT_FALSE(controller.transferController()->writeSelectionToPasteboard(&pasteboard, {QStringLiteral("text/plain")}));
-    EXPECT_EQ(pasteboard.formats(), QStringList{QStringLiteral("text/plain")});
-    EXPECT_TRUE(controller.transferController()->writeSelectionToPasteboard(&pasteboard, {QStringLiteral("text/plain"), tiff}));
-    EXPECT_EQ(decode(pasteboard.data(tiff)).size(), controller.model()->photoAt(1)->imageSize());
-    EXPECT_FALSE(pasteboard.hasText());
+    QMimeData data;
+    data.setText(QStringLiteral("untouched"));
+    EXPECT_FALSE(controller.transferController()->writeSelectionForService(&data, {QStringLiteral("text/plain")}));
+    EXPECT_EQ(data.formats(), QStringList{QStringLiteral("text/plain")});
+    EXPECT_TRUE(controller.transferController()->writeSelectionForService(&data, {QStringLiteral("text/plain"), tiff}));
+    EXPECT_EQ(decode(data.data(tiff)).size(), controller.model()->photoAt(1)->imageSize());
+    EXPECT_FALSE(data.hasText());
 }
 
 TEST_F(Transfer, CopyOfThreePhotosPutsThreeFilesOnTheClipboard)

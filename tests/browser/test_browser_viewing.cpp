@@ -38,7 +38,7 @@ protected:
         window->resize(1600, 1000);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->windowDidLoad();
+        window->readUsers();
         ASSERT_TRUE(waitForLoads());
     }
     ViewerActions *viewer() const { return window->viewerActions(); }

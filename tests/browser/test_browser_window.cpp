@@ -84,7 +84,7 @@ class Window : public BrowserTest {};
 TEST_F(Window, NoUsersLeavesBothPopupsEmptyAndDisabled)
 {
     BrowserWindow controller;
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_EQ(controller.usersList()->count(), 0);
     EXPECT_FALSE(controller.usersList()->isEnabled());
@@ -103,7 +103,7 @@ TEST_F(Window, NoUsersSaysWhereItLookedAndOffersToOpenAFolder)
 {
     BrowserWindow controller;
     controller.show();
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_FALSE(controller.hasUsers());
     QWidget *panel = controller.noUsersPanel();
@@ -122,7 +122,7 @@ TEST_F(Window, NoUsersSaysWhereItLookedAndOffersToOpenAFolder)
 
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("b1")});
     BrowserWindow withUsers;
-    withUsers.windowDidLoad();
+    withUsers.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_TRUE(withUsers.hasUsers());
     EXPECT_FALSE(withUsers.noUsersPanel());
@@ -139,7 +139,7 @@ TEST_F(Window, UsersPopupTitlesCountsAndTheRememberedUser)
     UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, idOf(QStringLiteral("Carl")));
 
     BrowserWindow controller;
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_EQ(itemTitles(controller.usersList()),
               (QStringList{QStringLiteral("Anna"), QStringLiteral("Ben (1)"), QStringLiteral("Carl (12)")}));
@@ -157,7 +157,7 @@ TEST_F(Window, ARememberedUserThatIsGoneChoosesTheFirst)
     addLibraryUser(QStringLiteral("Dora"), {QStringLiteral("d1")});
     UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, 12345u);
     BrowserWindow controller;
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_EQ(controller.usersList()->currentIndex(), 0);
     EXPECT_EQ(UserDefaults::value(UserDefaults::SelectedHotsyncUser).toUInt(), idOf(QStringLiteral("Ben")));
@@ -169,7 +169,7 @@ TEST_F(Window, CategoryPopupSkipsEmptyNamesAndCountsTheCache)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
                    {QString(), QStringLiteral("Family"), QStringLiteral("Work")}, {1, 1, 0});
     BrowserWindow controller;
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     QComboBox *categories = controller.categoryList();
     EXPECT_EQ(itemTitles(categories), (QStringList{QStringLiteral("All Categories"), QStringLiteral("Unfiled (1)"),
@@ -192,7 +192,7 @@ TEST_F(Window, SortKeyDirectionAndIndicator)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("mango")});
     BrowserWindow controller;
     QAbstractItemModelTester tester(controller.photosList()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     QHeaderView *header = controller.photosList()->horizontalHeader();
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("mango"), QStringLiteral("Apple"), QStringLiteral("zebra")}));
@@ -226,7 +226,7 @@ TEST_F(Window, AResortOrACategoryChangeKeepsTheSelectedPhotos)
                    {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"), QStringLiteral("p4")},
                    {QString(), QStringLiteral("Even")}, {1, 0, 1, 0, 1});
     BrowserWindow controller;
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     const auto names = [&] {
         QStringList list;
@@ -272,7 +272,7 @@ TEST_F(Window, PreviewInfoLineAndSaveSelectionFollowTheSelection)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1"), QStringLiteral("p2"),
                                            QStringLiteral("p3"), QStringLiteral("p4")});
     BrowserWindow controller;
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_FALSE(controller.validateSaveSelection());
     EXPECT_TRUE(controller.imageView()->image().isNull());
@@ -363,7 +363,7 @@ TEST_F(Window, BuildCorrectsTheCountAndReportsUnreadablePhotos)
     ASSERT_TRUE(tools::writeImageLibrary(root.userFolder(QStringLiteral("Ben")) + QStringLiteral("/Backups"), {}, photos));
     BrowserWindow controller;
     controller.window()->show();
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_EQ(controller.hotsyncUsers().front().photosCount, 1u);
     EXPECT_EQ(controller.usersList()->itemText(0), QStringLiteral("Ben (1)"));
@@ -394,7 +394,7 @@ TEST_F(Window, AStoreThatCannotBeReadIsNamedInTheBand)
     root.makeFolder(QStringLiteral("Cy/Backups/ImageLib_mainDB.pdb")); // a folder where the database belongs
     BrowserWindow controller;
     controller.window()->show();
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     ASSERT_EQ(controller.hotsyncUsers().size(), 1);
     EXPECT_TRUE(controller.hotsyncUsers().front().unreadable);
@@ -417,13 +417,14 @@ TEST_F(Window, SplitViewLimits)
     BrowserWindow controller;
     controller.window()->resize(900, 600);
     controller.window()->show();
-    EXPECT_EQ(BrowserWindow::constrainMinCoordinate(120), 200);
-    EXPECT_EQ(BrowserWindow::constrainMinCoordinate(300), 300);
-    const qreal width = controller.splitView()->width();
-    EXPECT_EQ(controller.constrainMaxCoordinate(width - 10), width - 250);
-    EXPECT_EQ(controller.constrainMaxCoordinate(300), 300);
-    controller.splitView()->setSizes({50, int(width) - 50});
+    // The list keeps 200 points and the preview 250, wherever the divider is put.
+    const int width = controller.splitView()->width();
+    controller.splitView()->setSizes({50, width - 50});
     EXPECT_GE(controller.splitView()->sizes().first(), 200);
+    controller.splitView()->setSizes({width - 10, 10});
+    EXPECT_GE(controller.splitView()->sizes().last(), 250);
+    controller.splitView()->setSizes({300, width - 300});
+    EXPECT_EQ(controller.splitView()->sizes().first(), 300);
 }
 
 } // namespace
@@ -450,7 +451,7 @@ TEST_F(Window, ALoadRunsBesideTheWindowAndEscapeStopsIt)
     BrowserWindow controller;
     controller.window()->show();
     controller.findChild<PhotoSession *>()->setJobs(1);
-    controller.windowDidLoad();
+    controller.readUsers();
     auto *status = controller.findChild<QWidget *>(QStringLiteral("loadStatus"));
     auto *bar = controller.findChild<QProgressBar *>(QStringLiteral("loadProgress"));
     auto *stop = controller.findChild<QPushButton *>(QStringLiteral("cancelLoadButton"));

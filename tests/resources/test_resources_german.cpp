@@ -79,7 +79,7 @@ TEST_F(GermanWindow, MenusPopupsTitleAndInfoLine)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
                    {QString(), QStringLiteral("Garten")}, {0, 1, 0});
     BrowserWindow controller;
-    controller.windowDidLoad();
+    controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     QMainWindow *window = &controller;
 
