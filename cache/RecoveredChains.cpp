@@ -16,21 +16,40 @@
 
 namespace pictarn {
 
-QSet<quint32> namedChainStarts(const PalmDB *mainDB)
+NamedChains namedChains(const PalmDB *mainDB, const PalmDB &imageDB)
 {
-    QSet<quint32> named;
+    NamedChains named;
     if (!mainDB)
         return named;
+    named.complete = true;
     for (quint32 i = 0; i < mainDB->numRecords(); ++i) {
         try {
             const PalmRecord record = mainDB->recordPrefixAtIndex(i, ImageDefinitionHeader::MinimumSize);
+            if (record.data().isEmpty())
+                continue;
             const std::optional<ImageDefinitionHeader> header = ImageDefinitionHeader::read(RecordReader(record.data()));
-            if (header && header->firstPieceUID != 0 && header->streamSize <= ImageChainLimits::MaximumStreamSize)
-                named.insert(header->firstPieceUID);
+            if (!header || header->streamSize > ImageChainLimits::MaximumStreamSize) {
+                named.complete = false;
+                continue;
+            }
+            if (header->firstPieceUID == 0 || named.firstUIDs.contains(header->firstPieceUID))
+                continue;
+            named.firstUIDs.insert(header->firstPieceUID);
+            if (imageDB.containsUID(header->firstPieceUID))
+                named.streamBytes += header->streamSize;
         } catch (...) {
+            named.complete = false;
         }
     }
     return named;
+}
+
+bool mayHoldUnnamedChains(const NamedChains &named, const PalmDB &imageDB, bool mainDBRead)
+{
+    if (!mainDBRead || !named.complete)
+        return true;
+    const qint64 headers = qint64(ImagePieceHeader::Size) * imageDB.numRecords();
+    return imageDB.recordBytes() > headers + named.streamBytes;
 }
 
 quint32 countRecoveredChains(const QString &backupsFolder)
@@ -48,7 +67,10 @@ quint32 countRecoveredChains(const QString &backupsFolder)
             } catch (...) {
             }
         }
-        return quint32(countUnnamedPhotoChains(*imageDB, namedChainStarts(mainDB.get())));
+        const NamedChains named = namedChains(mainDB.get(), *imageDB);
+        if (!mayHoldUnnamedChains(named, *imageDB, mainDB != nullptr))
+            return 0;
+        return quint32(countUnnamedPhotoChains(*imageDB, named.firstUIDs));
     } catch (...) {
         return 0;
     }
@@ -56,7 +78,10 @@ quint32 countRecoveredChains(const QString &backupsFolder)
 
 int PhotoCache::loadRecoveredChains(const PalmDB &imageDB, const PalmDB *mainDB, const PhotoProperties &own)
 {
-    const ImageChainScan scan = scanImageChains(imageDB, namedChainStarts(mainDB));
+    const NamedChains named = namedChains(mainDB, imageDB);
+    if (!mayHoldUnnamedChains(named, imageDB, mainDB != nullptr))
+        return 0;
+    const ImageChainScan scan = scanImageChains(imageDB, named.firstUIDs);
     if (scan.unnamed.empty())
         return 0;
     qCWarning(lcPictarn).noquote() << QStringLiteral("Recovered %1 image chains that no definition names from %2")

@@ -387,6 +387,15 @@ PalmRecord PalmDB::recordPrefixAtIndex(quint32 index, qint64 maximumLength) cons
     return PalmRecord(readRange(entry.offset, length), entry.attributes, entry.uniqueID);
 }
 
+qint64 PalmDB::recordBytes() const
+{
+    qint64 bytes = 0;
+    for (const Entry &entry : m_entries)
+        if (!entry.damaged())
+            bytes += qint64(entry.end) - entry.offset;
+    return bytes;
+}
+
 std::optional<PalmRecord> PalmDB::recordWithUID(quint32 uniqueID) const
 {
     const auto found = m_indexByUID.find(uniqueID);

@@ -69,6 +69,10 @@ public:
     // Constant time. No record with that ID (or only a damaged one) gives nothing;
     // with duplicate IDs the first record in the list wins.
     std::optional<PalmRecord> recordWithUID(quint32 uniqueID) const;
+    // True when an entry has that ID; reads nothing.
+    bool containsUID(quint32 uniqueID) const { return m_indexByUID.count(uniqueID) != 0; }
+    // The bytes all readable records span, from their entries alone; reads nothing.
+    qint64 recordBytes() const;
     // The application-info block, possibly empty. Raises a Failure when its offset is damaged.
     QByteArray appInfo() const;
     // Damaged header fields that reading ignores (a sort-info offset out of range), each
