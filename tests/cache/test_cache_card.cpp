@@ -8,6 +8,8 @@
 #include "export/ExifDates.h"
 #include "cache/MemoryCardStore.h"
 #include "hotsync/FolderUserDirectory.h"
+#include "records/PalmDB.h"
+#include "tools/pdbwriter/PdbWriter.h"
 #include "tests/testutils/PhotoFixtures.h"
 #include "tests/testutils/TreeSnapshot.h"
 #include "tests/testutils/testutils.h"
@@ -236,6 +238,40 @@ TEST(RecoveredChains, AMainDatabaseCutShortOrLost)
         EXPECT_EQ(built.photos.at(QStringLiteral("Recovered photo 2"))->category(), c.category) << c.name;
         EXPECT_EQ(built.log.filter(QStringLiteral("Recovered 3 image chains")).size(), 1) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A sound main database that names fewer chains than the image database holds: the chain it
+// lost is recovered beside the named photos; a library whose definitions name every chain
+// recovers nothing.
+TEST(RecoveredChains, ASoundMainDatabaseThatLostADefinition)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    const std::vector<tools::SamplePhoto> shots = {{QStringLiteral("A"), 3000000000u, 0, makeJpeg(16, 12)},
+                                                   {QStringLiteral("B"), 3000000001u, 0, makeJpeg(18, 12)},
+                                                   {QStringLiteral("C"), 3000000002u, 0, makeJpeg(20, 12)}};
+    ASSERT_TRUE(tools::writeImageLibrary(user + QStringLiteral("/Backups"), {QStringLiteral("Unfiled")}, shots, 300));
+    Built whole = build(user);
+    EXPECT_EQ(whole.order, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_TRUE(whole.log.isEmpty());
+
+    const QString mainPath = user + QStringLiteral("/Backups/ImageLib_mainDB.pdb");
+    const std::shared_ptr<PalmDB> main = PalmDB::dbWithFile(mainPath);
+    tools::PdbWriter lessOne;
+    lessOne.setCategories({QStringLiteral("Unfiled")});
+    for (const quint32 i : {0u, 2u})
+        lessOne.addRecord(main->recordAtIndex(i).data());
+    ASSERT_TRUE(QFile::remove(mainPath));
+    ASSERT_TRUE(lessOne.writeFile(mainPath));
+    EXPECT_EQ(countPhotosInUserFolder(user), 3u);
+    const Built built = build(user);
+    EXPECT_EQ(built.invalid, 0);
+    EXPECT_EQ(built.order, (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("Recovered photo 1")}));
+    EXPECT_EQ(built.photos.at(QStringLiteral("Recovered photo 1"))->imageSize(), QSize(18, 12));
 }
 
 } // namespace
