@@ -18,6 +18,7 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QGuiApplication>
@@ -228,6 +229,20 @@ TEST_F(Transfer, OpenInImageViewerAsksFirstForManyPhotos)
     ASSERT_EQ(asked.count(), 1);
     EXPECT_EQ(asked.first().first().toInt(), TransferController::ManyPhotos + 1);
     EXPECT_TRUE(viewer.opened.isEmpty()) << "nothing opened before the answer";
+
+    // The window asks, window-modal; Open opens them all, Cancel none.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Open}) {
+        controller.openInImageViewerAction()->trigger();
+        auto *question = controller.findChild<QMessageBox *>(QStringLiteral("openManyQuestion"));
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+        EXPECT_TRUE(question->text().contains(QString::number(TransferController::ManyPhotos + 1)));
+        question->button(answer)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(viewer.opened.size(), TransferController::ManyPhotos + 1);
 }
 
 TEST_F(Transfer, RowDragsCarryOwnFilesAndDatedJPEGCopies)
