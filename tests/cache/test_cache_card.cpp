@@ -9,6 +9,7 @@
 #include "cache/MemoryCardStore.h"
 #include "hotsync/FolderUserDirectory.h"
 #include "records/PalmDB.h"
+#include "records/VideoFrame.h"
 #include "tools/pdbwriter/PdbWriter.h"
 #include "tests/testutils/PhotoFixtures.h"
 #include "tests/testutils/TreeSnapshot.h"
@@ -114,6 +115,9 @@ TEST(MemoryCard, AlbumsDatesClipsAndCaptions)
     }
     const CachedPhoto &clip = *built.photos.at(QStringLiteral("Video_060107_001.3gp"));
     EXPECT_EQ(clip.durationMilliseconds(), 12000);
+    if (videoFramesAvailable()) {
+        EXPECT_EQ(clip.imageSize(), QSize(176, 144)) << "its first picture";
+    }
     EXPECT_EQ(clip.thumbnail().size(), QSize(48, 36));
     EXPECT_FALSE(clip.invalid());
     EXPECT_EQ(treeSnapshot(root.path()), before) << "nothing is written under the card";

@@ -101,6 +101,74 @@ QByteArray isoMediaFile(int version, quint64 creationTime, quint32 timescale, qu
     return box("ftyp", ftyp) + box("moov", box("mvhd", mvhd)) + box("mdat", payload);
 }
 
+namespace {
+
+QByteArray be32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    putBE32(bytes, 0, value);
+    return bytes;
+}
+
+QByteArray be16(quint16 value)
+{
+    QByteArray bytes(2, '\0');
+    putBE16(bytes, 0, value);
+    return bytes;
+}
+
+// The identity matrix of a movie or track header.
+QByteArray unityMatrix()
+{
+    QByteArray matrix;
+    for (quint32 v : {0x00010000u, 0u, 0u, 0u, 0x00010000u, 0u, 0u, 0u, 0x40000000u})
+        matrix += be32(v);
+    return matrix;
+}
+
+QByteArray fullBox(const char *type, quint32 versionAndFlags, const QByteArray &body)
+{
+    return box(type, be32(versionAndFlags) + body);
+}
+
+} // namespace
+
+QByteArray isoMediaClip(quint64 creationTime, quint32 timescale, quint32 duration, const QByteArray &jpeg, int width,
+                        int height, int frames, const QByteArray &brand)
+{
+    QByteArray ftyp = brand.leftJustified(4, ' ', true) + be32(0) + brand.leftJustified(4, ' ', true) + QByteArray("isom");
+    const quint32 created = quint32(creationTime);
+    const QByteArray mvhd = fullBox("mvhd", 0, be32(created) + be32(created) + be32(timescale) + be32(duration)
+                                               + be32(0x00010000) + be16(0x0100) + QByteArray(10, '\0') + unityMatrix()
+                                               + QByteArray(24, '\0') + be32(2));
+    const QByteArray tkhd = fullBox("tkhd", 3, be32(created) + be32(created) + be32(1) + be32(0) + be32(duration)
+                                               + QByteArray(8, '\0') + be16(0) + be16(0) + be16(0) + be16(0) + unityMatrix()
+                                               + be32(quint32(width) << 16) + be32(quint32(height) << 16));
+    const QByteArray mdhd = fullBox("mdhd", 0, be32(created) + be32(created) + be32(timescale) + be32(duration)
+                                               + be16(0x55C4) + be16(0));
+    const QByteArray hdlr = fullBox("hdlr", 0, be32(0) + QByteArray("vide") + QByteArray(12, '\0') + QByteArray("Video", 6));
+    const QByteArray vmhd = fullBox("vmhd", 1, QByteArray(8, '\0'));
+    const QByteArray dinf = box("dinf", fullBox("dref", 0, be32(1) + fullBox("url ", 1, {})));
+    QByteArray entry = QByteArray(6, '\0') + be16(1) + QByteArray(16, '\0') + be16(quint16(width)) + be16(quint16(height))
+        + be32(0x00480000) + be32(0x00480000) + be32(0) + be16(1) + QByteArray(32, '\0') + be16(0x0018) + be16(0xFFFF);
+    const QByteArray stsd = fullBox("stsd", 0, be32(1) + box("jpeg", entry));
+    const QByteArray stts = fullBox("stts", 0, be32(1) + be32(quint32(frames)) + be32(duration / quint32(frames)));
+    const QByteArray stsc = fullBox("stsc", 0, be32(1) + be32(1) + be32(quint32(frames)) + be32(1));
+    QByteArray sizes = be32(0) + be32(quint32(frames));
+    for (int i = 0; i < frames; ++i)
+        sizes += be32(quint32(jpeg.size()));
+    const QByteArray stsz = fullBox("stsz", 0, sizes);
+    const auto movie = [&](quint32 chunkOffset) {
+        const QByteArray stco = fullBox("stco", 0, be32(1) + be32(chunkOffset));
+        const QByteArray stbl = box("stbl", stsd + stts + stsc + stsz + stco);
+        const QByteArray trak = box("trak", tkhd + box("mdia", mdhd + hdlr + box("minf", vmhd + dinf + stbl)));
+        return box("moov", mvhd + trak);
+    };
+    const QByteArray head = box("ftyp", ftyp);
+    const quint32 offset = quint32(head.size() + movie(0).size() + 8);
+    return head + movie(offset) + box("mdat", jpeg.repeated(frames));
+}
+
 QByteArray mjpegAviClip(const QByteArray &jpeg, int width, int height, int frames, int fps)
 {
     QByteArray avih;
@@ -224,7 +292,7 @@ bool writeSampleMemoryCard(const QString &folder)
     const QByteArray picture = photo(72);
     const QByteArray exif = withExifCaptureDates(photo(73), QDateTime(QDate(2005, 8, 12), QTime(14, 30), QTimeZone::utc()));
     const QByteArray beachPhoto = photo(74);
-    const QByteArray clip = isoMediaFile(0, SampleCardTimes::clip(), 600, 7200, QByteArrayLiteral("3gp4"), QByteArray(2048, '\x5A'));
+    const QByteArray clip = isoMediaClip(SampleCardTimes::clip(), 600, 7200, encodeJpeg(samplePicture(176, 144, 75), 75), 176, 144, 12);
     const std::vector<AlbumRecord> tripRecords = {
         {"picture001.jpg", SampleCardTimes::tripAlbum() + 60, SampleCardTimes::tripAlbum(), quint32(picture.size()), 320, 240},
         {"Photo_081205_002.jpg", at(2005, 8, 1, 0, 0), 0, quint32(exif.size()), 320, 240},

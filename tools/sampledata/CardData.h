@@ -29,6 +29,12 @@ QByteArray albumDatabase(const std::vector<AlbumRecord> &records, int recordSize
 QByteArray isoMediaFile(int version, quint64 creationTime, quint32 timescale, quint64 duration,
                         const QByteArray &brand = QByteArrayLiteral("3gp4"), const QByteArray &payload = {});
 
+// A small ISO media clip that players can show: the same "ftyp" and movie header, and one
+// video track of `frames` copies of a JPEG picture (Photo-JPEG samples) spread over the
+// duration.
+QByteArray isoMediaClip(quint64 creationTime, quint32 timescale, quint32 duration, const QByteArray &jpeg, int width,
+                        int height, int frames, const QByteArray &brand = QByteArrayLiteral("3gp4"));
+
 // A small AVI clip of `frames` copies of one JPEG picture (Motion JPEG) at `fps` frames a second.
 QByteArray mjpegAviClip(const QByteArray &jpeg, int width, int height, int frames, int fps);
 
