@@ -8,6 +8,7 @@
 #include "browser/PhotoImageView.h"
 #include "browser/PhotoListModel.h"
 #include "browser/PhotosTableView.h"
+#include "records/VideoFrame.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/browser/ViewerStandIn.h"
 #include "tools/sampledata/CardData.h"
@@ -54,7 +55,8 @@ TEST_F(Media, ClipsPlayAndCaptionsAreHeard)
     EXPECT_TRUE(window.numPhotosLabel()->text().endsWith(QStringLiteral(". Video, 0:12"))) << window.numPhotosLabel()->text().toStdString();
     EXPECT_EQ(window.openInImageViewerAction()->text(), QStringLiteral("Play"));
     EXPECT_FALSE(playCaption->isEnabled());
-    EXPECT_EQ(window.imageView()->image().size(), QSize(320, 240));
+    // Its first picture where FFmpeg decodes it, else the placeholder.
+    EXPECT_EQ(window.imageView()->image().size(), videoFramesAvailable() ? QSize(176, 144) : QSize(320, 240));
 
     select(window, QStringLiteral("Photo_071505_001.jpg"));
     EXPECT_TRUE(window.numPhotosLabel()->text().endsWith(QStringLiteral(". Voice caption, 0:03")))
