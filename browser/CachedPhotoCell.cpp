@@ -3,6 +3,7 @@
 #include "browser/CachedPhotoCell.h"
 
 #include "presentation/PhotoRoles.h"
+#include "presentation/PhotoRotation.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -24,7 +25,22 @@ QSizeF thumbnailSize(const QImage &thumbnail)
 QImage thumbnailOf(const QModelIndex &index)
 {
     const CachedPhotoPtr photo = CachedPhotoCell::photo(index);
-    return photo ? photo->thumbnail() : QImage();
+    if (!photo)
+        return QImage();
+    const QImage thumbnail = photo->thumbnail();
+    const int turns = PhotoRotation::quarterTurns(*photo);
+    if (turns == 0 || thumbnail.isNull())
+        return thumbnail;
+    // Turned as the user turned the photo, centred in the same box as a portrait photo's.
+    const QImage turned = PhotoRotation::turned(thumbnail, turns)
+                              .scaled(thumbnail.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage boxed(thumbnail.size(), QImage::Format_ARGB32_Premultiplied);
+    boxed.fill(Qt::transparent);
+    QPainter painter(&boxed);
+    painter.drawImage(QPoint((boxed.width() - turned.width()) / 2, (boxed.height() - turned.height()) / 2), turned);
+    painter.end();
+    boxed.setDevicePixelRatio(thumbnail.devicePixelRatio());
+    return boxed;
 }
 
 QStringList listLines(const QModelIndex &index)

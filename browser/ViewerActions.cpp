@@ -238,6 +238,7 @@ void ViewerActions::turnCurrentPhoto(int quarterTurns)
     PhotoRotation::turn(*photo, quarterTurns);
     m_grid->loader()->forget(photo.get());
     m_grid->view()->viewport()->update();
+    m_parts.list->viewport()->update();
     if (m_parts.photoTurned)
         m_parts.photoTurned();
 }
