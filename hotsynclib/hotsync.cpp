@@ -148,9 +148,12 @@ UmStatus listUsers(std::vector<User> &users)
     if (!root || !listSubfolders(*root, names))
         return umErrNoRoot;
     // A root that is itself a card copy is one user, named after its folder.
-    if (isMemoryCardCopy(names) && !root->filename().empty()) {
-        users.push_back({root->filename().string(), *root});
-        return umOK;
+    if (isMemoryCardCopy(names)) {
+        const fs::path folder = root->filename().empty() ? root->parent_path() : *root;
+        if (!folder.filename().empty()) {
+            users.push_back({folder.filename().string(), folder});
+            return umOK;
+        }
     }
     if (names.size() > kMaxCount)
         names.resize(kMaxCount);

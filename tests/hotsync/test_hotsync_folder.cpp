@@ -122,6 +122,14 @@ TEST(HotSyncFolder, AMemoryCardCopyIsOneUserNamedAfterItsFolder)
         EXPECT_EQ(directory.getUserID(0), FolderUserDirectory::userIDForName(QStringLiteral("Card"))) << c.name;
         EXPECT_EQ(directory.userDirectory(directory.getUserID(0))->toLocalFile(), card) << c.name;
     }
+    {
+        // A root given with a trailing slash is the same one user.
+        TempHotSyncRoot root;
+        root.makeFolder(QStringLiteral("Card/DCIM"));
+        ScopedEnv env("PICTARN_HOTSYNC_ROOT", qPrintable(root.path() + QStringLiteral("/Card/")));
+        HSManager library(QStringLiteral(HOTSYNC_LIBRARY));
+        EXPECT_EQ(namesOf(library), QStringList{QStringLiteral("Card")});
+    }
     TempHotSyncRoot root;
     root.makeFolder(QStringLiteral("Anna/Backups"));
     root.makeFolder(QStringLiteral("Card copy/DCIM"));
