@@ -58,7 +58,8 @@ QMargins frameOf(QWidget *window)
                    window->geometry().top() - window->frameGeometry().top(),
                    window->frameGeometry().right() - window->geometry().right(),
                    window->frameGeometry().bottom() - window->geometry().bottom());
-    if (!window->isVisible() && frame.isNull())
+    // The window manager tells a frame only some time after the window is shown.
+    if (frame.isNull())
         frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
     return frame;
 }
@@ -80,11 +81,13 @@ public:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *dialog = qobject_cast<QDialog *>(watched);
+            // Once it has taken its size, and again once its frame is known.
             if (dialog && dialog->isWindow())
-                QTimer::singleShot(0, dialog, [panel = QPointer<QDialog>(dialog)] {
-                    if (panel && panel->isVisible())
-                        fitPanelToScreen(panel);
-                });
+                for (const int delay : {0, 250})
+                    QTimer::singleShot(delay, dialog, [panel = QPointer<QDialog>(dialog)] {
+                        if (panel && panel->isVisible())
+                            fitPanelToScreen(panel);
+                    });
         }
         return false;
     }
@@ -98,6 +101,9 @@ void fitPanelToScreen(QWidget *panel)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
+    // A panel that opened wholly on the screen stays where the window manager put it.
+    if (panel->isVisible() && available.contains(panel->frameGeometry()))
+        return;
     const QMargins frame = frameOf(panel);
     QSize preferred = panel->isVisible() || panel->testAttribute(Qt::WA_Resized) ? panel->size() : panel->sizeHint();
     preferred = preferred.expandedTo(panel->minimumSize());
