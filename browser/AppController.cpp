@@ -2,14 +2,15 @@
 
 #include "browser/AppController.h"
 
-#include "browser/BrowserDocument.h"
 #include "browser/BrowserWindow.h"
 #include "browser/FolderDrop.h"
 #include "browser/SaveController.h"
+#include "browser/WindowPlacement.h"
 #include "browser/RecentFolders.h"
 #include "export/TransferTypes.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -25,9 +26,9 @@ AppController::AppController(QObject *parent)
 {
     connect(qApp, &QApplication::focusChanged, this, [this] {
         const QWidget *active = QApplication::activeWindow();
-        for (BrowserDocument *document : m_documents)
-            if (document->window() && document->window() == active) {
-                documentActivated(document);
+        for (BrowserWindow *window : m_windows)
+            if (window == active) {
+                windowActivated(window);
                 return;
             }
     });
@@ -35,12 +36,14 @@ AppController::AppController(QObject *parent)
 
 AppController::~AppController()
 {
-    // A window that goes moves the focus, which must not reach the documents half gone.
+    // A window that goes moves the focus, which must not reach the windows half gone.
     disconnect(qApp, nullptr, this, nullptr);
-    const std::vector<BrowserDocument *> documents = std::move(m_documents);
-    m_documents.clear();
-    for (BrowserDocument *document : documents)
-        delete document;
+    const std::vector<BrowserWindow *> windows = std::move(m_windows);
+    m_windows.clear();
+    for (BrowserWindow *window : windows) {
+        window->removeEventFilter(this);
+        delete window;
+    }
 }
 
 QStringList AppController::servicesSendTypes()
@@ -48,58 +51,52 @@ QStringList AppController::servicesSendTypes()
     return {TIFFMimeType};
 }
 
-BrowserDocument *AppController::newDocument()
+BrowserWindow *AppController::openWindow()
 {
-    auto *document = new BrowserDocument;
-    adopt(document);
-    return document;
+    return adopt(new BrowserWindow);
 }
 
-BrowserDocument *AppController::newWindow()
+BrowserWindow *AppController::newWindow()
 {
-    const BrowserDocument *front = frontDocument();
+    const BrowserWindow *front = frontWindow();
     if (!front || front->usersFolder().isEmpty())
-        return newDocument();
-    auto *document = new BrowserDocument(front->usersFolder());
-    adopt(document);
-    return document;
+        return openWindow();
+    return adopt(new BrowserWindow(front->usersFolder()));
 }
 
-BrowserDocument *AppController::documentShowing(const QString &folder) const
+BrowserWindow *AppController::windowShowing(const QString &folder) const
 {
     const QString wanted = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    for (BrowserDocument *document : m_documents)
-        if (!document->usersFolder().isEmpty() && document->usersFolder() == wanted)
-            return document;
+    for (BrowserWindow *window : m_windows)
+        if (!window->usersFolder().isEmpty() && window->usersFolder() == wanted)
+            return window;
     return nullptr;
 }
 
-BrowserDocument *AppController::openFolder(const QString &folder, BrowserDocument *from)
+BrowserWindow *AppController::openFolder(const QString &folder, BrowserWindow *from)
 {
     if (!QFileInfo(folder).isDir())
         return nullptr;
     RecentFolders::add(folder);
-    if (BrowserDocument *shown = documentShowing(folder)) {
-        shown->window()->show();
-        shown->window()->raise();
-        shown->window()->activateWindow();
-        documentActivated(shown);
+    if (BrowserWindow *shown = windowShowing(folder)) {
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+        windowActivated(shown);
         return shown;
     }
-    auto *document = new BrowserDocument(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    adopt(document);
+    BrowserWindow *window = adopt(new BrowserWindow(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())));
     // A window without users was only a way here: the new one takes its place.
-    if (from && from != document && from->window() && !from->window()->hasUsers())
-        from->window()->close();
-    return document;
+    if (from && from != window && !from->hasUsers())
+        from->close();
+    return window;
 }
 
-void AppController::chooseFolder(BrowserDocument *from)
+void AppController::chooseFolder(BrowserWindow *from)
 {
     // The dialog runs an event loop of its own, in which the window may go.
-    const QPointer<BrowserDocument> source = from;
-    const BrowserDocument *front = from ? from : frontDocument();
-    QWidget *parent = front ? front->window() : nullptr;
+    const QPointer<BrowserWindow> source = from;
+    BrowserWindow *parent = from ? from : frontWindow();
     const QStringList recent = RecentFolders::list();
     const QString start = recent.isEmpty() ? QDir::homePath() : recent.first();
     //: Title of the dialog that opens another HotSync folder
@@ -108,49 +105,55 @@ void AppController::chooseFolder(BrowserDocument *from)
         openFolder(folder, source);
 }
 
-void AppController::adopt(BrowserDocument *document)
+BrowserWindow *AppController::adopt(BrowserWindow *window)
 {
-    m_documents.insert(m_documents.begin(), document);
-    connect(document, &BrowserDocument::closed, this, &AppController::documentClosed);
-    document->makeWindowControllers();
-    BrowserWindow *window = document->window();
+    m_windows.insert(m_windows.begin(), window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->installEventFilter(this);
     connect(window, &BrowserWindow::newWindowRequested, this, &AppController::newWindow);
     connect(window, &BrowserWindow::saveSelectionRequested, this, &AppController::saveSelection);
-    connect(window, &BrowserWindow::openFolderRequested, this, [this, document] { chooseFolder(document); });
+    connect(window, &BrowserWindow::openFolderRequested, this, [this, window] { chooseFolder(window); });
     connect(window, &BrowserWindow::openRecentFolderRequested, this,
-            [this, document](const QString &folder) { openFolder(folder, document); });
+            [this, window](const QString &folder) { openFolder(folder, window); });
     // A folder dropped onto the window opens as File > Open HotSync Folder opens it.
     connect(new FolderDrop(window), &FolderDrop::folderDropped, this,
-            [this, document](const QString &folder) { openFolder(folder, document); });
+            [this, window](const QString &folder) { openFolder(folder, window); });
+    fitWindowToScreen(window);
+    window->show();
+    window->readUsers();
+    return window;
 }
 
-BrowserDocument *AppController::frontDocument() const
+bool AppController::eventFilter(QObject *watched, QEvent *event)
 {
-    return m_documents.empty() ? nullptr : m_documents.front();
+    // Never edited, so closing asks nothing: the window leaves the list and goes.
+    if (event->type() == QEvent::Close)
+        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), watched), m_windows.end());
+    return QObject::eventFilter(watched, event);
 }
 
-void AppController::documentActivated(BrowserDocument *document)
+BrowserWindow *AppController::frontWindow() const
 {
-    const auto found = std::find(m_documents.begin(), m_documents.end(), document);
-    if (found != m_documents.end())
-        std::rotate(m_documents.begin(), found, found + 1);
+    return m_windows.empty() ? nullptr : m_windows.front();
 }
 
-void AppController::documentClosed(BrowserDocument *document)
+void AppController::windowActivated(BrowserWindow *window)
 {
-    m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), document), m_documents.end());
+    const auto found = std::find(m_windows.begin(), m_windows.end(), window);
+    if (found != m_windows.end())
+        std::rotate(m_windows.begin(), found, found + 1);
 }
 
 void AppController::saveSelection()
 {
-    if (BrowserDocument *front = frontDocument())
-        front->window()->saveController()->exportSelection();
+    if (BrowserWindow *front = frontWindow())
+        front->saveController()->exportSelection();
 }
 
 bool AppController::validateSaveSelection() const
 {
-    const BrowserDocument *front = frontDocument();
-    return front && front->window()->validateSaveSelection();
+    const BrowserWindow *front = frontWindow();
+    return front && front->validateSaveSelection();
 }
 
 } // namespace pictarn

@@ -8,10 +8,11 @@
 
 namespace pictarn {
 
-class BrowserDocument;
+class BrowserWindow;
 
-// The application: opens one untitled browser document at launch and more on New Window,
-// and sends the application's commands to the front-most browser window.
+// The application: opens one browser window at launch and more on New Window and Open
+// HotSync Folder, keeps them front to back, and sends the application's commands to the
+// front-most one. A window never has unsaved changes: closing it asks nothing.
 class AppController : public QObject
 {
     Q_OBJECT
@@ -22,30 +23,33 @@ public:
     // The types the Services submenu can send: TIFF images only.
     static QStringList servicesSendTypes();
 
-    BrowserDocument *newDocument();
-    // New Window: a document over the folder the front window shows.
-    BrowserDocument *newWindow();
-    // The document whose window shows `folder` already, or none.
-    BrowserDocument *documentShowing(const QString &folder) const;
-    // A document over another HotSync folder: a users root or a single user's folder; the
-    // window that shows it already is raised instead. Asked from the window of `from` and
-    // that window found no users, the new one replaces it.
-    BrowserDocument *openFolder(const QString &folder, BrowserDocument *from = nullptr);
-    // Asks for a folder and opens it, over the window of `from` (else the front one).
-    void chooseFolder(BrowserDocument *from = nullptr);
-    const std::vector<BrowserDocument *> &documents() const { return m_documents; }
-    // The document whose window was active last.
-    BrowserDocument *frontDocument() const;
+    // A window over the HotSync library's users.
+    BrowserWindow *openWindow();
+    // New Window: a window over the folder the front window shows.
+    BrowserWindow *newWindow();
+    // The window that shows `folder` already, or none.
+    BrowserWindow *windowShowing(const QString &folder) const;
+    // A window over another HotSync folder: a users root or a single user's folder; the
+    // window that shows it already is raised instead. Asked from `from` and that window
+    // found no users, the new one replaces it.
+    BrowserWindow *openFolder(const QString &folder, BrowserWindow *from = nullptr);
+    // Asks for a folder and opens it, over `from` (else the front window).
+    void chooseFolder(BrowserWindow *from = nullptr);
+    const std::vector<BrowserWindow *> &windows() const { return m_windows; }
+    // The window that was active last.
+    BrowserWindow *frontWindow() const;
 
     void saveSelection();
     bool validateSaveSelection() const;
 
-private:
-    void adopt(BrowserDocument *document);
-    void documentClosed(BrowserDocument *document);
-    void documentActivated(BrowserDocument *document);
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
-    std::vector<BrowserDocument *> m_documents; // front to back
+private:
+    BrowserWindow *adopt(BrowserWindow *window);
+    void windowActivated(BrowserWindow *window);
+
+    std::vector<BrowserWindow *> m_windows; // front to back
 };
 
 } // namespace pictarn

@@ -9,6 +9,7 @@
 #include "browser/MediaActions.h"
 #include "browser/PhotoSelection.h"
 #include "browser/PhotosTableView.h"
+#include "browser/PrintHelper.h"
 #include "browser/RecentFolders.h"
 #include "browser/SaveController.h"
 #include "browser/TransferController.h"
@@ -19,6 +20,7 @@
 #include "presentation/PhotoRotation.h"
 #include "cache/PhotoStorage.h"
 #include "export/TransferTypes.h"
+#include "hotsync/FolderUserDirectory.h"
 #include "hotsync/HSManager.h"
 #include "presentation/InfoText.h"
 #include "records/PathUtils.h"
@@ -75,6 +77,7 @@ Qt::SortOrder rememberedDirection()
 BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(new Ui::BrowserWindow)
+    , m_print(std::make_unique<PrintHelper>())
     , m_session(new PhotoSession(std::move(users), this))
 {
     UserDefaults::registerDefaults();
@@ -117,6 +120,8 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     m_ui->splitView->setStretchFactor(1, 1);
     m_ui->splitView->setSizes({320, 540});
     buildLoadStatus();
+    connect(this, &BrowserWindow::pageSetupRequested, this, &BrowserWindow::runPageLayout);
+    connect(this, &BrowserWindow::printRequested, this, [this] { printPreviewedPhoto(true); });
 
     connect(m_session, &PhotoSession::usersChanged, this, &BrowserWindow::usersChanged);
     connect(m_session, &PhotoSession::loadStarted, this, &BrowserWindow::loadStarted);
@@ -210,7 +215,35 @@ void BrowserWindow::loadFinished(const LoadSummary &summary)
     showLoadReport(summary);
 }
 
+BrowserWindow::BrowserWindow(const QString &usersFolder, QWidget *parent)
+    : BrowserWindow(std::make_shared<FolderUserDirectory>(usersFolder), parent)
+{
+    m_usersFolder = usersFolder;
+}
+
 BrowserWindow::~BrowserWindow() = default;
+
+bool BrowserWindow::canPrint() const
+{
+    return !m_ui->photoPreview->image().isNull();
+}
+
+QPrinter *BrowserWindow::printer() const
+{
+    return m_print->printer();
+}
+
+void BrowserWindow::runPageLayout()
+{
+    m_print->runPageLayout(this);
+}
+
+bool BrowserWindow::printPreviewedPhoto(bool showPanels)
+{
+    if (!canPrint())
+        return false;
+    return m_print->print(m_ui->photoPreview->image(), showPanels, this);
+}
 
 void BrowserWindow::setUpTable()
 {

@@ -17,6 +17,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QShortcut;
@@ -30,6 +31,7 @@ namespace pictarn {
 
 class MediaActions;
 class PhotoImageView;
+class PrintHelper;
 class PhotoListModel;
 class PhotoSelection;
 class PhotosTableView;
@@ -54,6 +56,17 @@ public:
 
     // A window over the users of `users` (the HotSync library's when empty).
     explicit BrowserWindow(std::shared_ptr<const UserDirectory> users = {}, QWidget *parent = nullptr);
+    // A window over the users of a folder the user opened: a users root or one user's folder.
+    explicit BrowserWindow(const QString &usersFolder, QWidget *parent = nullptr);
+    // The folder opened, or empty for the HotSync library's users.
+    const QString &usersFolder() const { return m_usersFolder; }
+
+    // Printing the previewed photo, with the page settings of this window.
+    bool canPrint() const;
+    // Prints the previewed photo; with `showPanels`, after the print dialog.
+    bool printPreviewedPhoto(bool showPanels);
+    void runPageLayout();
+    QPrinter *printer() const;
     ~BrowserWindow() override;
 
     // Where this window's users come from.
@@ -145,6 +158,8 @@ private:
     std::optional<QString> userFolder() const;
 
     std::unique_ptr<Ui::BrowserWindow> m_ui;
+    QString m_usersFolder;
+    std::unique_ptr<PrintHelper> m_print;
     PhotoSession *m_session = nullptr;
     PhotoListModel *m_model = nullptr;
     PhotoSelection *m_selection = nullptr;

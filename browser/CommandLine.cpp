@@ -42,10 +42,10 @@ LaunchRequest launchRequest(const QCommandLineParser &parser)
     return request;
 }
 
-BrowserDocument *openLaunchWindow(AppController &app, const LaunchRequest &request)
+BrowserWindow *openLaunchWindow(AppController &app, const LaunchRequest &request)
 {
     if (request.folder.isEmpty())
-        return app.newDocument();
+        return app.openWindow();
     return app.openFolder(request.folder);
 }
 

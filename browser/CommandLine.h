@@ -9,7 +9,7 @@ class QCommandLineParser;
 namespace pictarn {
 
 class AppController;
-class BrowserDocument;
+class BrowserWindow;
 
 // What the window program's command line asks for.
 struct LaunchRequest {
@@ -26,6 +26,6 @@ LaunchRequest launchRequest(const QCommandLineParser &parser);
 
 // The first window: the folder of the request, as File > Open HotSync Folder opens it,
 // or the default users root. Nothing when the folder cannot be opened.
-BrowserDocument *openLaunchWindow(AppController &app, const LaunchRequest &request);
+BrowserWindow *openLaunchWindow(AppController &app, const LaunchRequest &request);
 
 } // namespace pictarn

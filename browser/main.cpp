@@ -2,7 +2,6 @@
 
 #include "browser/AppController.h"
 #include "browser/WindowPlacement.h"
-#include "browser/BrowserDocument.h"
 #include "browser/BrowserWindow.h"
 #include "browser/CommandLine.h"
 #include "browser/PhotosTableView.h"
@@ -25,12 +24,11 @@ namespace {
 void takeScreenshot(pictarn::AppController &app, const QString &path)
 {
     QTimer::singleShot(500, &app, [&app, path] {
-        pictarn::BrowserDocument *document = app.frontDocument();
-        if (!document) {
+        pictarn::BrowserWindow *window = app.frontWindow();
+        if (!window) {
             QCoreApplication::exit(1);
             return;
         }
-        pictarn::BrowserWindow *window = document->window();
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
         window->photosList()->selectRow(0);

@@ -90,10 +90,6 @@
         <source>%1 - %2</source>
         <translation>%1 – %2</translation>
     </message>
-    <message id="NoUsersTitle">
-        <source>Pictarn</source>
-        <translation>Pictarn</translation>
-    </message>
     <message id="PhotoColumnByDate">
         <source>Photos by date</source>
         <translation>Fotos nach Datum</translation>

@@ -4,7 +4,7 @@
 // takes it as a copy.
 
 #include "browser/AppController.h"
-#include "browser/BrowserDocument.h"
+#include "browser/BrowserWindow.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/testutils/TreeSnapshot.h"
 #include "tests/testutils/X11Session.h"
@@ -30,7 +30,7 @@ TEST_F(DropIn, AFolderFromAFileManagerOpensInANewWindowAsACopy)
     const QStringList before = treeSnapshot(other.path());
 
     AppController app;
-    app.newDocument();
+    app.openWindow();
 EXPECT_TRUE(waitForLoads());
     QMainWindow *window = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -58,9 +58,9 @@ EXPECT_TRUE(waitForLoads());
     }, 30000);
     EXPECT_TRUE(ended) << "the drag never ended";
     EXPECT_EQ(done, QStringLiteral("done copy"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.documents().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.windows().size() == 2; }, 5000));
     source.waitForFinished(10000);
-    EXPECT_EQ(app.frontDocument()->displayName(), QStringLiteral("Dora (1) - Pictarn"));
+    EXPECT_EQ(app.frontWindow()->displayName(), QStringLiteral("Dora (1) - Pictarn"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ben (1) - Pictarn"));
     EXPECT_EQ(snapshotDifference(before, treeSnapshot(other.path())), QString()) << "the dropped folder changed";
 }

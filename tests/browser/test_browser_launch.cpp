@@ -4,7 +4,6 @@
 // one dropped onto its window.
 
 #include "browser/AppController.h"
-#include "browser/BrowserDocument.h"
 #include "browser/CommandLine.h"
 #include "browser/FolderDrop.h"
 #include "browser/RecentFolders.h"
@@ -123,7 +122,7 @@ TEST_F(Launch, OpensAUsersRootGivenOnTheCommandLine)
     AppController app;
     ASSERT_TRUE(openLaunchWindow(app, parse({other.path()})));
     EXPECT_TRUE(waitForLoads());
-    ASSERT_EQ(app.documents().size(), 1u);
+    ASSERT_EQ(app.windows().size(), 1u);
     const Shown shown = shownWindow();
     EXPECT_EQ(shown.title, QStringLiteral("Dora (1) - Pictarn"));
     EXPECT_EQ(shown.users, (QStringList{QStringLiteral("Dora (1)"), QStringLiteral("Emil (1)")}));
@@ -236,7 +235,7 @@ TEST_F(Launch, AFolderDroppedOntoTheWindowOpensInANewWindow)
     std::unique_ptr<QMimeData> root(urls({other.path()}));
     ASSERT_TRUE(dragOnto(first, root.get(), Qt::CopyAction | Qt::MoveAction).dropped);
     QCoreApplication::processEvents();
-    ASSERT_EQ(app.documents().size(), 2u);
+    ASSERT_EQ(app.windows().size(), 2u);
     QMainWindow *second = newWindow({first});
     ASSERT_TRUE(second);
     EXPECT_EQ(shown(second).title, QStringLiteral("Dora (1) - Pictarn"));

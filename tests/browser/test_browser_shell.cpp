@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "browser/AppController.h"
-#include "browser/BrowserDocument.h"
 #include "browser/BrowserWindow.h"
 #include "browser/PrintHelper.h"
 #include "browser/PhotoListModel.h"
@@ -13,6 +12,7 @@
 #include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
@@ -30,36 +30,37 @@ namespace {
 
 class Shell : public BrowserTest {};
 
-TEST_F(Shell, LaunchOpensOneDocumentTitledAfterTheUser)
+TEST_F(Shell, LaunchOpensOneWindowTitledAfterTheUser)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b")});
     AppController app;
-    BrowserDocument *document = app.newDocument();
+    BrowserWindow *window = app.openWindow();
     EXPECT_TRUE(waitForLoads());
-    ASSERT_EQ(app.documents().size(), 1u);
-    EXPECT_EQ(document->displayName(), QStringLiteral("Ben (2) - Pictarn"));
-    EXPECT_EQ(document->window()->window()->windowTitle(), QStringLiteral("Ben (2) - Pictarn"));
+    ASSERT_EQ(app.windows().size(), 1u);
+    EXPECT_EQ(window->displayName(), QStringLiteral("Ben (2) - Pictarn"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ben (2) - Pictarn"));
     EXPECT_EQ(AppController::servicesSendTypes(), QStringList{QStringLiteral("image/tiff")});
 
-    // Closing the window closes the document, asking nothing.
-    QSignalSpy closed(document, &BrowserDocument::closed);
-    EXPECT_TRUE(document->window()->window()->close());
-    EXPECT_EQ(closed.count(), 1);
-    EXPECT_TRUE(app.documents().empty());
+    // Closing the window asks nothing, and the window goes.
+    const QPointer<BrowserWindow> closed = window;
+    EXPECT_TRUE(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(app.windows().empty());
 }
 
 TEST_F(Shell, SaveSelectionAsksOnlyTheFrontWindow)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a"), QStringLiteral("b")});
     AppController app;
-    BrowserDocument *back = app.newDocument();
+    BrowserWindow *back = app.openWindow();
     EXPECT_TRUE(waitForLoads());
-    back->window()->photosList()->selectRow(0);
+    back->photosList()->selectRow(0);
     EXPECT_TRUE(app.validateSaveSelection());
-    BrowserDocument *front = app.newDocument();
+    BrowserWindow *front = app.openWindow();
     EXPECT_TRUE(waitForLoads());
-    ASSERT_EQ(app.frontDocument(), front);
-    EXPECT_TRUE(back->window()->validateSaveSelection());
+    ASSERT_EQ(app.frontWindow(), front);
+    EXPECT_TRUE(back->validateSaveSelection());
     EXPECT_FALSE(app.validateSaveSelection());
 }
 
@@ -123,19 +124,19 @@ TEST_F(Shell, PrintNeedsAPhotoInThePreview)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a")});
     AppController app;
-    BrowserDocument *document = app.newDocument();
+    BrowserWindow *window = app.openWindow();
     EXPECT_TRUE(waitForLoads());
-    BrowserWindow *controller = document->window();
-    EXPECT_FALSE(document->canPrint());
+    BrowserWindow *controller = window;
+    EXPECT_FALSE(window->canPrint());
     EXPECT_FALSE(controller->printAction()->isEnabled());
     controller->photosList()->selectRow(0);
-    EXPECT_TRUE(document->canPrint());
+    EXPECT_TRUE(window->canPrint());
     EXPECT_TRUE(controller->printAction()->isEnabled());
     EXPECT_TRUE(controller->saveSelectionAction()->isEnabled());
 
-    document->printer()->setOutputFormat(QPrinter::PdfFormat);
-    document->printer()->setOutputFileName(root.path() + QStringLiteral("/photo.pdf"));
-    EXPECT_TRUE(document->printShowingPrintPanel(false));
+    window->printer()->setOutputFormat(QPrinter::PdfFormat);
+    window->printer()->setOutputFileName(root.path() + QStringLiteral("/photo.pdf"));
+    EXPECT_TRUE(window->printPreviewedPhoto(false));
     EXPECT_TRUE(QFile::exists(root.path() + QStringLiteral("/photo.pdf")));
 }
 
@@ -149,21 +150,21 @@ TEST_F(Shell, OpensAnotherHotSyncFolderOrOneUsersFolder)
     RecentFolders::clear();
 
     AppController app;
-    BrowserDocument *root = app.openFolder(other.path());
+    BrowserWindow *root = app.openFolder(other.path());
     EXPECT_TRUE(waitForLoads());
     ASSERT_TRUE(root);
-    EXPECT_EQ(root->window()->hotsyncUsers().size(), 2);
+    EXPECT_EQ(root->hotsyncUsers().size(), 2);
     EXPECT_EQ(root->displayName(), QStringLiteral("Dora (1) - Pictarn"));
-    EXPECT_EQ(root->window()->model()->photoAt(0)->imageName(), QStringLiteral("elsewhere"));
+    EXPECT_EQ(root->model()->photoAt(0)->imageName(), QStringLiteral("elsewhere"));
 
-    BrowserDocument *single = app.openFolder(other.path() + QStringLiteral("/Emil"));
+    BrowserWindow *single = app.openFolder(other.path() + QStringLiteral("/Emil"));
     EXPECT_TRUE(waitForLoads());
     ASSERT_TRUE(single);
-    ASSERT_EQ(single->window()->hotsyncUsers().size(), 1);
-    EXPECT_EQ(single->window()->hotsyncUsers().front().userName, QStringLiteral("Emil"));
+    ASSERT_EQ(single->hotsyncUsers().size(), 1);
+    EXPECT_EQ(single->hotsyncUsers().front().userName, QStringLiteral("Emil"));
 
     // The default window still shows the HotSync library's users; folders are remembered.
-    EXPECT_EQ(app.newDocument()->displayName(), QStringLiteral("Ben (1) - Pictarn"));
+    EXPECT_EQ(app.openWindow()->displayName(), QStringLiteral("Ben (1) - Pictarn"));
     EXPECT_EQ(RecentFolders::list(), (QStringList{other.path() + QStringLiteral("/Emil"), other.path()}));
     EXPECT_EQ(app.openFolder(other.path() + QStringLiteral("/missing")), nullptr);
 }
@@ -178,30 +179,30 @@ TEST_F(Shell, AFolderOpenedFromAWindowWithoutUsersReplacesIt)
     RecentFolders::clear();
 
     AppController app;
-    const QPointer<BrowserDocument> empty = app.newDocument();
+    const QPointer<BrowserWindow> empty = app.openWindow();
     EXPECT_TRUE(waitForLoads());
-    ASSERT_FALSE(empty->window()->hasUsers());
-    BrowserDocument *opened = app.openFolder(other.path(), empty);
+    ASSERT_FALSE(empty->hasUsers());
+    BrowserWindow *opened = app.openFolder(other.path(), empty);
     EXPECT_TRUE(waitForLoads());
     ASSERT_TRUE(opened);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(empty) << "the window without users stayed";
-    EXPECT_EQ(app.documents(), std::vector<BrowserDocument *>{opened});
+    EXPECT_EQ(app.windows(), std::vector<BrowserWindow *>{opened});
 
     // The folder a window shows already raises that window, without a second one.
-    BrowserDocument *again = app.openFolder(other.path() + QStringLiteral("/"), opened);
+    BrowserWindow *again = app.openFolder(other.path() + QStringLiteral("/"), opened);
     EXPECT_EQ(again, opened);
-    EXPECT_EQ(app.documents().size(), 1u);
+    EXPECT_EQ(app.windows().size(), 1u);
 
     // New Window opens the folder the front window shows.
-    emit opened->window()->newWindowRequested();
+    emit opened->newWindowRequested();
     EXPECT_TRUE(waitForLoads());
-    ASSERT_EQ(app.documents().size(), 2u);
-    BrowserDocument *fresh = app.frontDocument();
+    ASSERT_EQ(app.windows().size(), 2u);
+    BrowserWindow *fresh = app.frontWindow();
     EXPECT_NE(fresh, opened);
     EXPECT_EQ(fresh->usersFolder(), opened->usersFolder());
-    ASSERT_EQ(fresh->window()->hotsyncUsers().size(), 1);
-    EXPECT_EQ(fresh->window()->hotsyncUsers().front().userName, QStringLiteral("Dora"));
+    ASSERT_EQ(fresh->hotsyncUsers().size(), 1);
+    EXPECT_EQ(fresh->hotsyncUsers().front().userName, QStringLiteral("Dora"));
     RecentFolders::clear();
 }
 
