@@ -6,6 +6,7 @@
 #include "browser/SavePanel.h"
 #include "browser/TransferController.h"
 #include "browser/UserDefaults.h"
+#include "export/ExportJob.h"
 #include "export/TransferTypes.h"
 #include "hotsync/FolderUserDirectory.h"
 #include "session/PhotoSession.h"
@@ -84,6 +85,52 @@ TEST_F(Controllers, SaveExportsTheSessionsSelectionIntoAFolder)
     panel->accept();
     ASSERT_TRUE(finished.count() == 1 || finished.wait(30000));
     EXPECT_EQ(entriesOf(out.path()), (QStringList{QStringLiteral("p0.png"), QStringLiteral("p1.png"), QStringLiteral("p2.png")}));
+}
+
+// A photo whose bytes cannot be shown is written as stored in Original, and not written in
+// a format that re-encodes; the alert names it either way, as the command line does.
+TEST_F(Controllers, SaveNamesWhatItWroteAsStoredAndWhatItCouldNotWrite)
+{
+    QWidget window;
+    window.show();
+    SaveController save(&window, *session);
+    const QString broken = root.writeFile(QStringLiteral("elsewhere/broken.jpg"), QByteArray(200, 'x'));
+    const CachedPhotoPtr unshown = CachedPhoto::fromImageFile(broken, QStringLiteral("Photos"));
+    ASSERT_TRUE(unshown->cannotBeShown());
+    const CachedPhotoPtr listed = (*session->photos())[0];
+    const QString line = qtTrId("ExportAsStoredLine").arg(QStringLiteral("broken.jpg"), unshown->unshownReason());
+    const QString notWritten = qtTrId("ExportFailureLine")
+                                   .arg(QStringLiteral("broken.jpg"), qtTrId("ExportCannotBeShown").arg(unshown->unshownReason()));
+    for (const QByteArray &format : {QByteArrayLiteral("original"), QByteArrayLiteral("png")}) {
+        SCOPED_TRACE(format.constData());
+        QTemporaryDir target;
+        UserDefaults::setExportFormat(format);
+        session->setSelection({listed, unshown}, unshown);
+        save.exportSelection();
+        SavePanel *panel = save.currentSavePanel();
+        ASSERT_TRUE(panel);
+        QSignalSpy finished(&save, &SaveController::exportFinished);
+        panel->selectFile(target.path());
+        panel->accept();
+        ASSERT_TRUE(finished.count() == 1 || finished.wait(30000));
+        const ExportSummary summary = finished.first().first().value<ExportSummary>();
+        QMessageBox *alert = save.exportFailuresAlert();
+        ASSERT_TRUE(alert);
+        if (format == "original") {
+            EXPECT_EQ(summary.asStored, 1);
+            EXPECT_EQ(entriesOf(target.path()), (QStringList{QStringLiteral("broken.jpg"), listed->imageName() + QStringLiteral(".jpg")}));
+            EXPECT_EQ(readFile(target.filePath(QStringLiteral("broken.jpg"))), QByteArray(200, 'x'));
+            EXPECT_EQ(alert->text(), qtTrId("ExportAsStoredText"));
+            EXPECT_EQ(alert->informativeText(), line);
+        } else {
+            EXPECT_EQ(summary.failed, 1);
+            EXPECT_EQ(entriesOf(target.path()), QStringList{listed->imageName() + QStringLiteral(".png")});
+            EXPECT_EQ(alert->text(), qtTrId("ExportFailedText"));
+            EXPECT_EQ(alert->informativeText(), notWritten);
+        }
+        alert->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The session's user folder, and the users root around it, are never written to.
