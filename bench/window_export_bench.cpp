@@ -4,13 +4,14 @@
 // window's own timer events arrive while the window exports.
 //
 //   QT_QPA_PLATFORM=offscreen window_export_bench [--photos N] [--size WxH] [--format png|jpg|original]
-//                                                [--screenshot FILE]
+//                                                [--repeats N] [--screenshot FILE]
 //
 // The window exports every photo of a generated user (image library) into a fresh folder;
 // pictarn-cli (found beside this program) exports the same user into another. The command
 // line's export time is its whole run less the run of `photos` on the same user, which
 // loads the same cache and writes nothing. A 5 ms timer on the window's thread records how
-// late each of its events arrives while the window exports. --screenshot saves the screen
+// late each of its events arrives while the window exports. The two run in turns, N rounds
+// (default 3), and the best time of each is compared. --screenshot saves the screen
 // as the export passes its first tenth (on a real X server).
 
 #include "browser/BrowserWindow.h"
@@ -47,6 +48,7 @@ struct Options {
     int height = 480;
     QString format = QStringLiteral("png");
     QString screenshot;
+    int repeats = 3;
 };
 
 Options parse(const QStringList &args)
@@ -60,6 +62,8 @@ Options parse(const QStringList &args)
             options.format = value;
         else if (key == QLatin1String("--screenshot"))
             options.screenshot = value;
+        else if (key == QLatin1String("--repeats"))
+            options.repeats = std::max(1, value.toInt());
         else if (key == QLatin1String("--size")) {
             const QStringList parts = value.split(QLatin1Char('x'));
             if (parts.size() == 2) {
@@ -203,33 +207,52 @@ int main(int argc, char *argv[])
             });
         });
 
+    // In turns, so that both see the same drift of the machine's speed; the best of each.
     QTemporaryDir out;
-    LatenessProbe probe;
-    probe.start();
-    QElapsedTimer timer;
-    timer.start();
-    exportAndWait(controller.saveController(), out.filePath(QStringLiteral("window")));
-    const double window = timer.nsecsElapsed() / 1e9;
-    probe.stop();
-    const qsizetype written = QDir(out.filePath(QStringLiteral("window"))).entryList(QDir::Files).size();
-    if (written != options.count) {
-        std::fprintf(stderr, "window_export_bench: the window wrote %lld files\n", qlonglong(written));
-        return 1;
-    }
+    double window = 1e30, load = 1e30, whole = 1e30;
+    double largest = 0, largestAt = 0, percentile = 0;
+    size_t events = 0;
+    for (int round = 0; round < options.repeats; ++round) {
+        LatenessProbe probe;
+        probe.start();
+        QElapsedTimer timer;
+        timer.start();
+        const QString folder = out.filePath(QStringLiteral("window-%1").arg(round));
+        exportAndWait(controller.saveController(), folder);
+        window = std::min(window, timer.nsecsElapsed() / 1e9);
+        probe.stop();
+        const qsizetype written = QDir(folder).entryList(QDir::Files).size();
+        if (written != options.count) {
+            std::fprintf(stderr, "window_export_bench: the window wrote %lld files\n", qlonglong(written));
+            return 1;
+        }
+        QDir(folder).removeRecursively();
+        if (probe.largest() > largest) {
+            largest = probe.largest();
+            largestAt = probe.largestAt();
+        }
+        percentile = std::max(percentile, probe.percentile99());
+        events += probe.events();
 
-    const double load = cliSeconds(root.path(), {QStringLiteral("photos")});
-    const double whole = cliSeconds(root.path(), {QStringLiteral("export"), QStringLiteral("--format"), options.format,
-                                                  QStringLiteral("--to"), out.filePath(QStringLiteral("cli"))});
-    if (load < 0 || whole < 0) {
-        std::fprintf(stderr, "window_export_bench: pictarn-cli failed\n");
-        return 1;
+        const QString cliFolder = out.filePath(QStringLiteral("cli-%1").arg(round));
+        const double loaded = cliSeconds(root.path(), {QStringLiteral("photos")});
+        const double run = cliSeconds(root.path(), {QStringLiteral("export"), QStringLiteral("--format"), options.format,
+                                                    QStringLiteral("--to"), cliFolder});
+        if (loaded < 0 || run < 0) {
+            std::fprintf(stderr, "window_export_bench: pictarn-cli failed\n");
+            return 1;
+        }
+        QDir(cliFolder).removeRecursively();
+        load = std::min(load, loaded);
+        whole = std::min(whole, run);
     }
     const double cli = whole - load;
-    std::printf("%d photos %dx%d exported as %s\n", options.count, options.width, options.height, qPrintable(options.format));
+    std::printf("%d photos %dx%d exported as %s, best of %d rounds\n", options.count, options.width, options.height,
+                qPrintable(options.format), options.repeats);
     std::printf("pictarn-cli export (run %.3f s less its load %.3f s)  %8.3f s\n", whole, load, cli);
     std::printf("window export                                       %8.3f s  %.2f x pictarn-cli\n", window, window / cli);
-    std::printf("window timer, %d ms: %zu events, largest delay %.1f ms (ending %.0f ms into the export), "
-                "99th percentile %.1f ms\n",
-                LatenessProbe::Interval, probe.events(), probe.largest(), probe.largestAt(), probe.percentile99());
+    std::printf("window timer, %d ms: %zu events, largest delay %.1f ms (ending %.0f ms into its export), "
+                "worst round's 99th percentile %.1f ms\n",
+                LatenessProbe::Interval, events, largest, largestAt, percentile);
     return 0;
 }
