@@ -21,6 +21,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -447,7 +449,7 @@ void addLargeUser(TempHotSyncRoot &root, const QString &user, int count)
 // button, rows come in before the end, in order, and Escape stops the load, keeping the rows.
 TEST_F(Window, ALoadRunsBesideTheWindowAndEscapeStopsIt)
 {
-    addLargeUser(root, QStringLiteral("Ben"), 300);
+    addLargeUser(root, QStringLiteral("Ben"), 600);
     BrowserWindow controller;
     controller.window()->show();
     controller.findChild<PhotoSession *>()->setJobs(1);
@@ -458,20 +460,27 @@ TEST_F(Window, ALoadRunsBesideTheWindowAndEscapeStopsIt)
     ASSERT_TRUE(status && bar && stop);
     EXPECT_TRUE(status->isVisible());
     EXPECT_TRUE(stop->isVisible());
-    EXPECT_EQ(bar->maximum(), 300);
+    EXPECT_EQ(bar->maximum(), 600);
     auto *list = controller.findChild<QAbstractItemView *>(QStringLiteral("photosList"));
     ASSERT_TRUE(list);
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() > 0; }, 10000));
     EXPECT_TRUE(status->isVisible()) << "the load ended before its first rows showed";
+    // The File menu opens while the photos load.
+    QMenu *file = controller.menuBar()->actions().value(0) ? controller.menuBar()->actions().value(0)->menu() : nullptr;
+    ASSERT_TRUE(file);
+    file->popup(controller.mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 1000));
+    EXPECT_TRUE(status->isVisible()) << "the load ended before the menu opened";
+    file->close();
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_TRUE(waitForLoads());
     EXPECT_FALSE(status->isVisible());
     const int rows = list->model()->rowCount();
     EXPECT_GT(rows, 0);
-    EXPECT_LT(rows, 300);
+    EXPECT_LT(rows, 600);
     // Newest first, as loaded so far.
     EXPECT_EQ(controller.model()->photoAt(0)->imageName(), QStringLiteral("p%1").arg(rows - 1, 4, 10, QLatin1Char('0')));
     const QString info = controller.findChild<QLabel *>(QStringLiteral("numPhotosLabel"))->text();
-    EXPECT_TRUE(info.startsWith(QStringLiteral("Loading stopped: %1 of 300 photos.").arg(rows))) << qPrintable(info);
+    EXPECT_TRUE(info.startsWith(QStringLiteral("Loading stopped: %1 of 600 photos.").arg(rows))) << qPrintable(info);
     EXPECT_FALSE(controller.messageBar()->isVisible());
 }
