@@ -97,12 +97,16 @@ void PhotoSession::retireJob()
     // It ends on its own thread; this one never waits for it.
     PhotoLoadJob *job = m_job.get();
     m_retired.push_back(std::move(m_job));
-    connect(job->thread(), &QThread::finished, this, [this, job] {
+    const auto forget = [this, job] {
         const auto found = std::find_if(m_retired.begin(), m_retired.end(),
                                         [job](const auto &retired) { return retired.get() == job; });
         if (found != m_retired.end())
             m_retired.erase(found); // the thread has ended: nothing waits
-    });
+    };
+    connect(job->thread(), &QThread::finished, this, forget, Qt::QueuedConnection);
+    // A thread that ended before the connection sends nothing more.
+    if (job->thread()->isFinished())
+        QMetaObject::invokeMethod(this, forget, Qt::QueuedConnection);
 }
 
 void PhotoSession::startLoad()
