@@ -15,6 +15,9 @@
 #include "session/PhotoSession.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -36,6 +39,22 @@ std::vector<int> turnsOf(const PhotoList &photos)
     return turns;
 }
 
+// The files as a file manager pastes them.
+void addFiles(QMimeData *data, const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    QList<QUrl> urls;
+    QByteArray gnome("copy");
+    for (const QString &path : paths) {
+        urls.append(fileUrl(path));
+        gnome += '\n' + urls.last().toEncoded();
+    }
+    data->setUrls(urls);
+    // GNOME's and other file managers' own form of copied files.
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
+}
+
 } // namespace
 
 TransferController::TransferController(const PhotoSession &session, QObject *parent)
@@ -51,8 +70,46 @@ std::optional<QString> TransferController::privateFolder() const
 
 void TransferController::copy()
 {
-    if (QMimeData *data = copyMimeData())
-        QGuiApplication::clipboard()->setMimeData(data);
+    const PhotoList photos = m_session.selectedPhotos();
+    if (int(photos.size()) <= ManyPhotos) {
+        if (QMimeData *data = copyMimeData())
+            QGuiApplication::clipboard()->setMimeData(data);
+        return;
+    }
+    // Many files take longer than a frame to write: the image goes on the clipboard at
+    // once, the files join it when a worker has written them.
+    auto *data = new QMimeData;
+    if (!fillClipboardData(data)) {
+        delete data;
+        return;
+    }
+    const QByteArray tiff = data->data(TIFFMimeType);
+    const QVariant image = data->imageData();
+    QGuiApplication::clipboard()->setMimeData(data);
+    const std::optional<QString> folder = privateFolder();
+    if (!folder)
+        return;
+    const quint64 copy = ++m_copies;
+    QPointer<TransferController> self(this);
+    const QPointer<const QMimeData> placed(data);
+    QThreadPool::globalInstance()->start(
+        [self, placed, copy, target = originalsFolder(*folder), photos, turns = turnsOf(photos), tiff, image] {
+            const QStringList paths = writeOriginalCopies(target, photos, turns);
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, placed, copy, paths, tiff, image] {
+                    // A later copy, or another program's, has taken the clipboard meanwhile.
+                    if (!self || copy != self->m_copies || !placed || QGuiApplication::clipboard()->mimeData() != placed)
+                        return;
+                    auto *full = new QMimeData;
+                    full->setData(TIFFMimeType, tiff);
+                    full->setImageData(image);
+                    addFiles(full, paths);
+                    QGuiApplication::clipboard()->setMimeData(full);
+                    emit self->filesCopied(paths);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 QMimeData *TransferController::copyMimeData()
@@ -63,17 +120,8 @@ QMimeData *TransferController::copyMimeData()
     const std::optional<QString> folder = privateFolder();
     const PhotoList photos = m_session.selectedPhotos();
     const QStringList paths = folder ? writeOriginalCopies(originalsFolder(*folder), photos, turnsOf(photos)) : QStringList();
-    if (!paths.isEmpty()) {
-        QList<QUrl> urls;
-        QByteArray gnome("copy");
-        for (const QString &path : paths) {
-            urls.append(fileUrl(path));
-            gnome += '\n' + urls.last().toEncoded();
-        }
-        data->setUrls(urls);
-        // GNOME's and other file managers' own form of copied files.
-        data->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
-    }
+    addFiles(data.get(), paths);
+    emit filesCopied(paths);
     return data.release();
 }
 

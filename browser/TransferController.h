@@ -27,9 +27,10 @@ public:
 
     // Copy: the previewed photo's image to the clipboard, with files of every selected
     // photo in its own format (copies in the user's temporary folder) that a file manager
-    // pastes.
+    // pastes. Above ManyPhotos the files are written on a worker and join the image on the
+    // clipboard when they are there (filesCopied() follows).
     void copy();
-    // What copy() puts on the clipboard; null when no row is selected.
+    // What copy() puts on the clipboard for a few photos; null when no row is selected.
     QMimeData *copyMimeData();
     // Above this many photos, Open in Image Viewer asks first.
     static constexpr int ManyPhotos = 20;
@@ -61,11 +62,14 @@ public:
 signals:
     void noImageViewer();
     void openManyRequested(int count);
+    // The files of a Copy are written and on the clipboard.
+    void filesCopied(const QStringList &paths);
 
 private:
     std::optional<QString> privateFolder() const;
 
     const PhotoSession &m_session;
+    quint64 m_copies = 0; // the last Copy, whose files may still be on their way
 };
 
 } // namespace pictarn

@@ -178,6 +178,30 @@ TEST_F(Transfer, CopyOfThreePhotosPutsThreeFilesOnTheClipboard)
     EXPECT_EQ(gnome.count('\n'), 3);
 }
 
+// Many files are written off the window's thread; the image is on the clipboard at once.
+TEST_F(Transfer, CopyOfManyPhotosWritesTheirFilesOnAWorker)
+{
+    QStringList many;
+    for (int i = 0; i <= TransferController::ManyPhotos + 4; ++i)
+        many.append(QStringLiteral("p%1").arg(i));
+    addLibraryUser(QStringLiteral("Ben"), many);
+    open();
+    controller.photosList()->selectAll();
+    QSignalSpy copied(controller.transferController(), &TransferController::filesCopied);
+    controller.copyAction()->trigger();
+    const QMimeData *first = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->hasFormat(TIFFMimeType));
+    ASSERT_TRUE(copied.wait(10000));
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasFormat(TIFFMimeType));
+    const QStringList paths = localPaths(*data);
+    EXPECT_EQ(paths.size(), many.size());
+    for (const QString &path : paths)
+        EXPECT_TRUE(QFileInfo(path).isFile()) << qPrintable(path);
+}
+
 TEST_F(Transfer, OpenInImageViewerHandsOverEveryPhotoInItsOwnFormat)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("a/b"), QStringLiteral("c")});
