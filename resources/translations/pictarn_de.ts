@@ -504,22 +504,6 @@ Liegen Ihre HotSync-Ordner anderswo, zum Beispiel in einer Sicherung, öffnen Si
             <numerusform>%n Fotos im Bildbetrachter öffnen?</numerusform>
         </translation>
     </message>
-    <message id="UnreadableFolderSentence">
-        <source>The folder %2 of %1 could not be read. Its photos are missing.</source>
-        <translation>Der Ordner %2 von %1 konnte nicht gelesen werden. Seine Fotos fehlen.</translation>
-    </message>
-    <message id="UnreadableImageLibrarySentence">
-        <source>The image library of %1 could not be read. Its photos are missing.</source>
-        <translation>Die Bildbibliothek von %1 konnte nicht gelesen werden. Ihre Fotos fehlen.</translation>
-    </message>
-    <message id="UnreadablePhotosDatabaseSentence">
-        <source>The Photos database of %1 could not be read. Its photos are missing.</source>
-        <translation>Die Fotodatenbank von %1 konnte nicht gelesen werden. Ihre Fotos fehlen.</translation>
-    </message>
-    <message id="UnreadableStoreSentence">
-        <source>The photo store %2 of %1 could not be read. Its photos are missing.</source>
-        <translation>Der Fotospeicher %2 von %1 konnte nicht gelesen werden. Seine Fotos fehlen.</translation>
-    </message>
     <message id="ExportDoneMessage" numerus="yes">
         <source>%n photos exported to %1</source>
         <translation>
@@ -530,6 +514,38 @@ Liegen Ihre HotSync-Ordner anderswo, zum Beispiel in einer Sicherung, öffnen Si
     <message id="ShowExportFolder">
         <source>Show Folder</source>
         <translation>Ordner zeigen</translation>
+    </message>
+    <message id="UnreadableFolderSentence">
+        <source>The folder %2 of %1 could not be read%3. Its photos are missing.</source>
+        <translation>Der Ordner %2 von %1 konnte nicht gelesen werden%3. Seine Fotos fehlen.</translation>
+    </message>
+    <message id="UnreadableImageLibrarySentence">
+        <source>The image library of %1 could not be read%2. Its photos are missing.</source>
+        <translation>Die Bildbibliothek von %1 konnte nicht gelesen werden%2. Ihre Fotos fehlen.</translation>
+    </message>
+    <message id="UnreadablePhotosDatabaseSentence">
+        <source>The Photos database of %1 could not be read%2. Its photos are missing.</source>
+        <translation>Die Fotodatenbank von %1 konnte nicht gelesen werden%2. Ihre Fotos fehlen.</translation>
+    </message>
+    <message id="UnreadableStoreSentence">
+        <source>The photo store %2 of %1 could not be read%3. Its photos are missing.</source>
+        <translation>Der Fotospeicher %2 von %1 konnte nicht gelesen werden%3. Seine Fotos fehlen.</translation>
+    </message>
+    <message id="UnreadableReasonCutShort">
+        <source>the file is cut short</source>
+        <translation>die Datei ist abgeschnitten</translation>
+    </message>
+    <message id="UnreadableReasonNotAFile">
+        <source>it is not a file</source>
+        <translation>das ist keine Datei</translation>
+    </message>
+    <message id="UnreadableReasonNoAccess">
+        <source>it cannot be opened</source>
+        <translation>die Datei lässt sich nicht öffnen</translation>
+    </message>
+    <message id="UnreadableReasonTooLarge">
+        <source>the file is too large for a database</source>
+        <translation>die Datei ist zu groß für eine Datenbank</translation>
     </message>
 </context>
 </TS>

@@ -504,22 +504,6 @@ If your HotSync folders are elsewhere, for example in a backup, open them with F
             <numerusform>Open %n photos in the image viewer?</numerusform>
         </translation>
     </message>
-    <message id="UnreadableFolderSentence">
-        <source>The folder %2 of %1 could not be read. Its photos are missing.</source>
-        <translation>The folder %2 of %1 could not be read. Its photos are missing.</translation>
-    </message>
-    <message id="UnreadableImageLibrarySentence">
-        <source>The image library of %1 could not be read. Its photos are missing.</source>
-        <translation>The image library of %1 could not be read. Its photos are missing.</translation>
-    </message>
-    <message id="UnreadablePhotosDatabaseSentence">
-        <source>The Photos database of %1 could not be read. Its photos are missing.</source>
-        <translation>The Photos database of %1 could not be read. Its photos are missing.</translation>
-    </message>
-    <message id="UnreadableStoreSentence">
-        <source>The photo store %2 of %1 could not be read. Its photos are missing.</source>
-        <translation>The photo store %2 of %1 could not be read. Its photos are missing.</translation>
-    </message>
     <message id="ExportDoneMessage" numerus="yes">
         <source>%n photos exported to %1</source>
         <translation>
@@ -530,6 +514,38 @@ If your HotSync folders are elsewhere, for example in a backup, open them with F
     <message id="ShowExportFolder">
         <source>Show Folder</source>
         <translation>Show Folder</translation>
+    </message>
+    <message id="UnreadableFolderSentence">
+        <source>The folder %2 of %1 could not be read%3. Its photos are missing.</source>
+        <translation>The folder %2 of %1 could not be read%3. Its photos are missing.</translation>
+    </message>
+    <message id="UnreadableImageLibrarySentence">
+        <source>The image library of %1 could not be read%2. Its photos are missing.</source>
+        <translation>The image library of %1 could not be read%2. Its photos are missing.</translation>
+    </message>
+    <message id="UnreadablePhotosDatabaseSentence">
+        <source>The Photos database of %1 could not be read%2. Its photos are missing.</source>
+        <translation>The Photos database of %1 could not be read%2. Its photos are missing.</translation>
+    </message>
+    <message id="UnreadableStoreSentence">
+        <source>The photo store %2 of %1 could not be read%3. Its photos are missing.</source>
+        <translation>The photo store %2 of %1 could not be read%3. Its photos are missing.</translation>
+    </message>
+    <message id="UnreadableReasonCutShort">
+        <source>the file is cut short</source>
+        <translation>the file is cut short</translation>
+    </message>
+    <message id="UnreadableReasonNotAFile">
+        <source>it is not a file</source>
+        <translation>it is not a file</translation>
+    </message>
+    <message id="UnreadableReasonNoAccess">
+        <source>it cannot be opened</source>
+        <translation>it cannot be opened</translation>
+    </message>
+    <message id="UnreadableReasonTooLarge">
+        <source>the file is too large for a database</source>
+        <translation>the file is too large for a database</translation>
     </message>
 </context>
 </TS>

@@ -393,8 +393,13 @@ TEST(LoadReport, SaysInWordsWhatWasLost)
     const Case cases[] = {
         {"nothing lost", 0, {}, QString()},
         {"two photos", 2, {}, QStringLiteral("2 photos could not be read and are not shown.")},
-        {"the image library", 1, {QStringLiteral("Database \"/h/Alice Treo/Backups/ImageLib_imageDB.pdb\": cut short")},
+        {"the image library", 1,
+         {QStringLiteral("Database \"/h/Alice Treo/Backups/ImageLib_imageDB.pdb\": is 40 bytes long, shorter than the 78-byte database header")},
+         QStringLiteral("The image library of Alice Treo could not be read: the file is cut short. Its photos are missing.")},
+        {"a reason without words", 1, {QStringLiteral("Database \"/h/Alice Treo/Backups/ImageLib_mainDB.pdb\": odd")},
          QStringLiteral("The image library of Alice Treo could not be read. Its photos are missing.")},
+        {"another store", 1, {QStringLiteral("Database \"/h/Alice Treo/Backups/Other.pdb\": is not a regular file")},
+         QStringLiteral("The photo store Other.pdb of Alice Treo could not be read: it is not a file. Its photos are missing.")},
         {"the Photos database and a photo", 2, {QStringLiteral("Database \"/h/Alice Treo/Photos/PhotosDB-Foto.pdb\": bad")},
          QStringLiteral("The Photos database of Alice Treo could not be read. Its photos are missing. "
                         "1 photo could not be read and is not shown.")},

@@ -405,7 +405,7 @@ TEST_F(Window, AStoreThatCannotBeReadIsNamedInTheBand)
     EXPECT_TRUE(model->item(0)->isEnabled());
     MessageBar *band = controller.messageBar();
     ASSERT_TRUE(band->isVisible());
-    EXPECT_EQ(band->text(), QStringLiteral("The image library of Cy could not be read. Its photos are missing."));
+    EXPECT_EQ(band->text(), QStringLiteral("The image library of Cy could not be read: it is not a file. Its photos are missing."));
     EXPECT_TRUE(band->details().startsWith(QStringLiteral("Database \""))) << band->details().toStdString();
     EXPECT_TRUE(band->details().contains(QStringLiteral("ImageLib_mainDB.pdb\": is not a regular file")))
         << band->details().toStdString();
