@@ -45,20 +45,19 @@ void PhotoListModel::addPhotos(const PhotoList &photos)
     PhotoList added = orderedPhotos(photos, m_order);
     if (added.empty())
         return;
-    const bool byName = m_order.key == SortKey::Name;
-    const bool ascending = m_order.direction == Qt::AscendingOrder;
-    const auto key = [byName](const CachedPhotoPtr &photo) {
-        return byName ? qint64(photo->nameRank()) : photo->dateOrderKey();
-    };
-    const auto before = [&](qint64 a, qint64 b) { return ascending ? a < b : a > b; };
-    // Where each new photo goes among the rows as they stand; the places never decrease,
-    // since the new photos are sorted. Runs of one place go in together, the last run
-    // first, so that the places before it still hold.
+    const SortKey byKey = m_order.key;
+    const Qt::SortOrder direction = m_order.direction;
+    // Where each new photo goes among the rows as they stand: after the rows it does not
+    // come before, as a stable sort of the rows and then the new photos would place it.
+    // The places never decrease, since the new photos are sorted. Runs of one place go in
+    // together, the last run first, so that the places before it still hold.
     std::vector<std::pair<int, PhotoList>> runs;
     for (CachedPhotoPtr &photo : added) {
-        const qint64 k = key(photo);
+        const PhotoSortKey k = photoSortKey(*photo, byKey);
         const auto place = std::upper_bound(m_shown.begin(), m_shown.end(), k,
-                                            [&](qint64 value, const CachedPhotoPtr &shown) { return before(value, key(shown)); });
+                                            [&](const PhotoSortKey &value, const CachedPhotoPtr &shown) {
+                                                return sortsBefore(value, photoSortKey(*shown, byKey), direction);
+                                            });
         const int row = int(place - m_shown.begin());
         if (runs.empty() || runs.back().first != row)
             runs.push_back({row, {}});

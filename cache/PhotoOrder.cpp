@@ -21,39 +21,38 @@ PhotoList orderedPhotos(const PhotoList &photos, const PhotoOrder &order)
     return shown;
 }
 
-void sortPhotos(PhotoList &photos, SortKey key, Qt::SortOrder direction)
+PhotoSortKey photoSortKey(const CachedPhoto &photo, SortKey key)
 {
-    // Plain keys beside the photos: a long list sorts in a few milliseconds.
-    struct Entry {
-        bool undated;
-        qint64 key;
-        quint32 nameRank;
-        int store;
-        CachedPhotoPtr *photo;
-    };
-    const bool byName = key == SortKey::Name;
-    std::vector<Entry> entries;
-    entries.reserve(photos.size());
-    for (CachedPhotoPtr &photo : photos) {
-        const CachedPhoto &p = *photo;
-        if (byName) {
-            entries.push_back({false, qint64(p.nameRank()), 0, 0, &photo});
-        } else {
-            const qint64 key = p.dateOrderKey();
-            entries.push_back({key == 0, key, p.nameRank(), int(p.store()), &photo});
-        }
-    }
-    const bool ascending = direction == Qt::AscendingOrder;
+    if (key == SortKey::Name)
+        return {false, qint64(photo.nameRank()), 0, 0};
+    const qint64 date = photo.dateOrderKey();
+    return {date == 0, date, photo.nameRank(), int(photo.store())};
+}
+
+bool sortsBefore(const PhotoSortKey &a, const PhotoSortKey &b, Qt::SortOrder direction)
+{
     // By date, photos taken at the same second go by name, then by store, so that the
     // order is the same at every load and reverses with the direction. Photos without a
     // date come last either way.
-    std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry &a, const Entry &b) {
-        if (a.undated != b.undated)
-            return b.undated;
-        const auto ka = std::tie(a.key, a.nameRank, a.store);
-        const auto kb = std::tie(b.key, b.nameRank, b.store);
-        return ascending ? ka < kb : kb < ka;
-    });
+    if (a.undated != b.undated)
+        return b.undated;
+    const auto ka = std::tie(a.key, a.nameRank, a.store);
+    const auto kb = std::tie(b.key, b.nameRank, b.store);
+    return direction == Qt::AscendingOrder ? ka < kb : kb < ka;
+}
+
+void sortPhotos(PhotoList &photos, SortKey key, Qt::SortOrder direction)
+{
+    struct Entry {
+        PhotoSortKey key;
+        CachedPhotoPtr *photo;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(photos.size());
+    for (CachedPhotoPtr &photo : photos)
+        entries.push_back({photoSortKey(*photo, key), &photo});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [direction](const Entry &a, const Entry &b) { return sortsBefore(a.key, b.key, direction); });
     PhotoList sorted;
     sorted.reserve(entries.size());
     for (const Entry &entry : entries)

@@ -25,6 +25,21 @@ struct PhotoOrder {
 // `photos`. The name order needs the ranks rankNames() gave.
 PhotoList orderedPhotos(const PhotoList &photos, const PhotoOrder &order);
 
+// What the list order compares of a photo, taken out once so that a long list sorts in a
+// few milliseconds.
+struct PhotoSortKey {
+    bool undated = false;
+    qint64 key = 0;
+    quint32 nameRank = 0;
+    int store = 0;
+};
+
+PhotoSortKey photoSortKey(const CachedPhoto &photo, SortKey key);
+
+// Whether a photo with `a` comes before one with `b` in `direction`: the one comparison of
+// the list order, used to sort a list and to insert into a sorted one.
+bool sortsBefore(const PhotoSortKey &a, const PhotoSortKey &b, Qt::SortOrder direction);
+
 // Sorts `photos` in place by `key`. By date, photos of the same second go by name and then
 // by store in the same direction, and undated photos (capture time 0) come after the dated
 // ones in either direction. Photos with equal keys keep their order.

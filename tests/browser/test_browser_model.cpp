@@ -130,4 +130,65 @@ TEST_F(Model, ResortingMovesTheRowsWithTheirPhotos)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// Batches of a load go in at their sorted places: whatever batches come in whatever order,
+// the rows after each are the order a sort of every photo so far gives, ties and undated
+// photos included.
+TEST_F(Model, BatchesGoInAtTheirSortedPlaces)
+{
+    TempHotSyncRoot root;
+    const auto file = [&](const char *name) {
+        return CachedPhoto::fromImageFile(root.writeFile(QStringLiteral("u/Photos/") + QLatin1String(name), makeJpeg(8, 8)),
+                                          QStringLiteral("Photos"));
+    };
+    // Three of one second, one of them twice by name in another case; undated photos from
+    // two stores, one name in both.
+    const PhotoList photos = {photoAt(3000000000u, "zebra"), file("plain.jpg"),          photoAt(3100000000u, "later"),
+                              photoAt(3000000000u, "Apple"), photoAt(0, "plain.jpg"),    photoAt(3000000000u, "mango"),
+                              photoAt(2900000000u, "early"), photoAt(3000000000u, "apple"), file("Another.jpg"),
+                              photoAt(0, "Undated")};
+    ASSERT_EQ(photos[1]->captureTime(), 0u);
+    const std::vector<std::vector<int>> loads = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {4, 1, 8, 9, 0, 2, 6, 3, 5, 7}, {7, 3, 5, 0, 9, 1, 8, 2, 6, 4}};
+    const std::vector<int> batchSizes[] = {{10}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {3, 4, 3}, {2, 1, 5, 2}};
+    struct Order {
+        SortKey key;
+        Qt::SortOrder direction;
+    };
+    const Order orders[] = {{SortKey::CaptureDate, Qt::AscendingOrder},
+                            {SortKey::CaptureDate, Qt::DescendingOrder},
+                            {SortKey::Name, Qt::AscendingOrder},
+                            {SortKey::Name, Qt::DescendingOrder}};
+    for (const Order &order : orders) {
+        for (const std::vector<int> &load : loads) {
+            for (const std::vector<int> &sizes : batchSizes) {
+                SCOPED_TRACE(::testing::Message() << "key " << int(order.key) << " direction " << int(order.direction)
+                                                  << " load " << (&load - loads.data()) << " batches " << sizes.size());
+                model.setPhotos({}, PhotoOrder{std::nullopt, order.key, order.direction});
+                PhotoList sofar;
+                size_t next = 0;
+                for (const int size : sizes) {
+                    PhotoList batch;
+                    for (int i = 0; i < size; ++i)
+                        batch.push_back(photos[size_t(load[next++])]);
+                    sofar.insert(sofar.end(), batch.begin(), batch.end());
+                    // As the load does: every new name shifts the ranks after it.
+                    rankNames(sofar);
+                    model.addPhotos(batch);
+                    PhotoList expected = sofar;
+                    sortPhotos(expected, order.key, order.direction);
+                    ASSERT_EQ(int(expected.size()), model.rowCount());
+                    for (int row = 0; row < model.rowCount(); ++row)
+                        ASSERT_EQ(model.photoAt(row), expected[size_t(row)]) << "row " << row;
+                }
+            }
+        }
+    }
+    // By date the rows never depend on the order of the load: undated photos last.
+    model.setPhotos({}, PhotoOrder{std::nullopt, SortKey::CaptureDate, Qt::AscendingOrder});
+    model.addPhotos({photos[1], photos[4], photos[9]});
+    model.addPhotos({photos[6], photos[0], photos[3]});
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("early"), QStringLiteral("Apple"), QStringLiteral("zebra"),
+                                   QStringLiteral("plain.jpg"), QStringLiteral("plain.jpg"), QStringLiteral("Undated")}));
+}
+
 } // namespace
