@@ -81,6 +81,8 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     , m_session(new PhotoSession(std::move(users), this))
 {
     UserDefaults::registerDefaults();
+    // The session holds the order from here on; the settings only remember the user's choice.
+    m_session->setSortOrder(rememberedSortKey(), rememberedDirection());
     m_ui->setupUi(this);
     //: Label of the users pop-up
     m_ui->usersLabel->setText(qtTrId("UsersLabel"));
@@ -129,6 +131,7 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     connect(m_session, &PhotoSession::loadFinished, this, &BrowserWindow::loadFinished);
     connect(m_session, &PhotoSession::photosReset, this, &BrowserWindow::photosReset);
     connect(m_session, &PhotoSession::categoriesChanged, this, &BrowserWindow::reloadCategoryPopup);
+    connect(m_session, &PhotoSession::orderChanged, this, &BrowserWindow::applySortOrder);
     connect(m_session, &PhotoSession::photosAdded, this, [this](const PhotoList &photos) {
         m_model->addPhotos(photos);
         updateInfoLabel();
@@ -417,10 +420,9 @@ void BrowserWindow::hotsyncUserChanged()
     const QComboBox *users = m_ui->usersList;
     if (users->currentIndex() >= 0)
         UserDefaults::setValue(UserDefaults::SelectedHotsyncUser, itemTag(users, users->currentIndex()));
-    // All categories, in the order the settings hold: the rows are built once, empty, and
-    // the photos go in as they load.
+    // All categories, in the session's order: the rows are built once, empty, and the
+    // photos go in as they load.
     m_session->setCategory(std::nullopt);
-    m_session->setSortOrder(rememberedSortKey(), rememberedDirection());
     if (users->count() > 0 && users->currentIndex() >= 0)
         raise();
     m_session->chooseUser(currentUserID());
@@ -464,23 +466,26 @@ void BrowserWindow::categoryChanged()
     if (tag != AllCategoriesTag && tag >= 0 && tag < names.size())
         category = names.at(tag);
     m_session->setCategory(category);
-    m_session->setSortOrder(rememberedSortKey(), rememberedDirection());
-    reloadTable([&] {
-        applySortOrder();
-        m_model->setCategory(category);
-    });
+    reloadTable([&] { m_model->setCategory(category); });
     updateInfoLabel();
     updatePreview();
 }
 
-// The order the settings hold, which another window may have changed.
+// The list follows the session's order.
 void BrowserWindow::applySortOrder()
 {
-    const SortKey key = rememberedSortKey();
-    const Qt::SortOrder direction = rememberedDirection();
-    if (m_model->order().key != key || m_model->order().direction != direction)
-        m_model->setSortOrder(key, direction);
-    m_ui->photosList->horizontalHeader()->setSortIndicator(0, direction);
+    const PhotoOrder &order = m_session->order();
+    if (m_model->order().key != order.key || m_model->order().direction != order.direction)
+        m_model->setSortOrder(order.key, order.direction);
+    m_ui->photosList->horizontalHeader()->setSortIndicator(0, order.direction);
+    m_viewer->updateActions();
+}
+
+void BrowserWindow::chooseSortOrder(SortKey key, Qt::SortOrder direction)
+{
+    UserDefaults::setValue(UserDefaults::PhotoSortOrder, int(key));
+    UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, direction == Qt::AscendingOrder ? 1 : 0);
+    m_session->setSortOrder(key, direction);
 }
 
 QString BrowserWindow::displayName() const
@@ -502,20 +507,15 @@ quint32 BrowserWindow::currentUserID() const
 
 void BrowserWindow::changeSortOrder(int sortKey)
 {
-    if (sortKey == UserDefaults::integerForKey(UserDefaults::PhotoSortOrder))
-        return;
-    UserDefaults::setValue(UserDefaults::PhotoSortOrder, sortKey);
-    m_session->setSortOrder(rememberedSortKey(), rememberedDirection());
-    m_model->setSortOrder(rememberedSortKey(), rememberedDirection());
+    const SortKey key = sortKey != 0 ? SortKey::Name : SortKey::CaptureDate;
+    if (key != m_session->order().key)
+        chooseSortOrder(key, m_session->order().direction);
 }
 
 void BrowserWindow::sortDirectionClicked()
 {
-    const bool wasDescending = rememberedDirection() == Qt::DescendingOrder;
-    UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, wasDescending ? 1 : 0);
-    m_ui->photosList->horizontalHeader()->setSortIndicator(0, rememberedDirection());
-    m_session->setSortOrder(rememberedSortKey(), rememberedDirection());
-    m_model->setSortOrder(rememberedSortKey(), rememberedDirection());
+    const bool wasDescending = m_session->order().direction == Qt::DescendingOrder;
+    chooseSortOrder(m_session->order().key, wasDescending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 bool BrowserWindow::validateSaveSelection() const

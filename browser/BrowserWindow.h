@@ -143,6 +143,8 @@ private:
     void selectionChanged();
     void reloadTable(const std::function<void()> &reload);
     void applySortOrder();
+    // The user chose an order: the session takes it and the settings remember it.
+    void chooseSortOrder(SortKey key, Qt::SortOrder direction);
     void updateInfoLabel();
     void updatePreview();
     // Fills the photo table's contextual menu.

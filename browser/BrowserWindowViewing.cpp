@@ -11,7 +11,6 @@
 #include "browser/PhotoSelection.h"
 #include "browser/PhotosTableView.h"
 #include "browser/TransferController.h"
-#include "browser/UserDefaults.h"
 #include "browser/ViewerActions.h"
 #include "browser/WindowState.h"
 #include "browser/WindowAlert.h"
@@ -40,12 +39,7 @@ void BrowserWindow::setUpViewer()
     parts.splitter = m_ui->splitView;
     parts.currentRow = [this] { return m_selection->currentRow(); };
     parts.selectRow = [this](int row) { m_ui->photosList->selectRow(row); };
-    parts.setSortOrder = [this](SortKey key, Qt::SortOrder direction) {
-        UserDefaults::setValue(UserDefaults::PhotoSortOrder, int(key));
-        UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, direction == Qt::AscendingOrder ? 1 : 0);
-        m_session->setSortOrder(key, direction);
-        applySortOrder();
-    };
+    parts.setSortOrder = [this](SortKey key, Qt::SortOrder direction) { chooseSortOrder(key, direction); };
     parts.photoTurned = [this] { updatePreview(); };
     m_viewer = new ViewerActions(std::move(parts), this);
 

@@ -116,15 +116,17 @@ TEST_F(Table, ContextualMenuItemsAndSortMarks)
 {
     open(2);
     struct Case {
-        qint64 sortOrder, direction;
+        SortKey sortOrder;
+        Qt::SortOrder direction;
         bool dateMarked, ascendingMarked;
     };
-    // Any key but 0 sorts by name, any direction but 0 is ascending; one of each is marked.
-    const std::vector<Case> cases = {{0, 0, true, false}, {1, 1, false, true}, {5, 0, false, false}, {-1, 7, false, true}};
+    // One key and one direction are marked, the session's.
+    const std::vector<Case> cases = {{SortKey::CaptureDate, Qt::DescendingOrder, true, false},
+                                     {SortKey::Name, Qt::AscendingOrder, false, true},
+                                     {SortKey::Name, Qt::DescendingOrder, false, false},
+                                     {SortKey::CaptureDate, Qt::AscendingOrder, true, true}};
     for (const Case &c : cases) {
-        UserDefaults::setValue(UserDefaults::PhotoSortOrder, c.sortOrder);
-        UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, c.direction);
-        controller.categoryChanged();
+        controller.session()->setSortOrder(c.sortOrder, c.direction);
         const std::unique_ptr<QMenu> menu = rightClick(centreOf(0));
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->objectName(), QStringLiteral("Contextual"));
@@ -140,10 +142,10 @@ TEST_F(Table, ContextualMenuItemsAndSortMarks)
         EXPECT_EQ(titles(*sort), (QStringList{QStringLiteral("By &Date"), QStringLiteral("By &Name"), QStringLiteral("-"),
                                               QStringLiteral("A&scending"), QStringLiteral("D&escending")}));
         const QList<QAction *> items = sort->actions();
-        EXPECT_EQ(items.at(0)->isChecked(), c.dateMarked) << c.sortOrder;
-        EXPECT_EQ(items.at(1)->isChecked(), !c.dateMarked) << c.sortOrder;
-        EXPECT_EQ(items.at(3)->isChecked(), c.ascendingMarked) << c.direction;
-        EXPECT_EQ(items.at(4)->isChecked(), !c.ascendingMarked) << c.direction;
+        EXPECT_EQ(items.at(0)->isChecked(), c.dateMarked) << int(c.sortOrder);
+        EXPECT_EQ(items.at(1)->isChecked(), !c.dateMarked) << int(c.sortOrder);
+        EXPECT_EQ(items.at(3)->isChecked(), c.ascendingMarked) << int(c.direction);
+        EXPECT_EQ(items.at(4)->isChecked(), !c.ascendingMarked) << int(c.direction);
         // The contextual menu and the View menu hold the same actions.
         EXPECT_EQ(items.at(1), controller.viewerActions()->sortByNameAction());
     }

@@ -211,13 +211,53 @@ TEST_F(Window, SortKeyDirectionAndIndicator)
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("mango"), QStringLiteral("Apple")}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
-    // Any direction other than 0 is ascending, and a click turns it into 0.
-    UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, 5);
+    // A change of category keeps the order the session holds, whatever the settings say.
+    UserDefaults::setValue(UserDefaults::PhotoSortOrder, 0);
+    UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, 1);
     controller.categoryChanged();
+    EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("mango"), QStringLiteral("Apple")}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // An order set on the session re-sorts the list and is no choice to remember.
+    controller.session()->setSortOrder(SortKey::Name, Qt::AscendingOrder);
+    EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("Apple"), QStringLiteral("mango"), QStringLiteral("zebra")}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
-    EXPECT_EQ(rowNames(controller).first(), QStringLiteral("Apple"));
+    EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrder), 0);
+}
+
+// A new window takes the remembered order: any key but 0 sorts by name, any direction but 0
+// is ascending, and a click on the header turns it into 0.
+TEST_F(Window, ANewWindowTakesTheRememberedOrder)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("mango")});
+    struct Case {
+        qint64 key, direction;
+        SortKey sortKey;
+        Qt::SortOrder sortDirection;
+    };
+    const Case cases[] = {{0, 0, SortKey::CaptureDate, Qt::DescendingOrder},
+                          {1, 1, SortKey::Name, Qt::AscendingOrder},
+                          {5, 0, SortKey::Name, Qt::DescendingOrder},
+                          {-1, 7, SortKey::Name, Qt::AscendingOrder}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "key " << c.key << " direction " << c.direction);
+        UserDefaults::setValue(UserDefaults::PhotoSortOrder, c.key);
+        UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, c.direction);
+        BrowserWindow controller;
+        controller.readUsers();
+        EXPECT_TRUE(waitForLoads());
+        EXPECT_EQ(controller.session()->order().key, c.sortKey);
+        EXPECT_EQ(controller.session()->order().direction, c.sortDirection);
+        EXPECT_EQ(controller.photosList()->horizontalHeader()->sortIndicatorOrder(), c.sortDirection);
+        EXPECT_EQ(controller.model()->order().key, c.sortKey);
+        EXPECT_EQ(controller.model()->order().direction, c.sortDirection);
+    }
+    BrowserWindow controller;
+    controller.readUsers();
+    EXPECT_TRUE(waitForLoads());
+    EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("Apple"), QStringLiteral("mango"), QStringLiteral("zebra")}));
     controller.sortDirectionClicked();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 0);
+    EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("mango"), QStringLiteral("Apple")}));
 }
 
 // The selection stays on its photos through a re-sort and a change of category, so the
