@@ -102,7 +102,8 @@ int main(int argc, char *argv[])
     const double setUp = timer.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
 
-    QComboBox *categories = controller.categoryList();
+    QComboBox *categories = controller.findChild<QComboBox *>(QStringLiteral("categoryList"));
+    PhotoListModel *model = controller.findChild<PhotoListModel *>(QStringLiteral("photoListModel"));
     // With --profile N the list operations run N more times, for a profiler.
     const int profileRounds = args.contains(QStringLiteral("--profile")) ? args.value(args.indexOf(QStringLiteral("--profile")) + 1).toInt() : 0;
     for (int round = 0; round < profileRounds; ++round) {
@@ -117,7 +118,7 @@ int main(int argc, char *argv[])
     const double all = milliseconds([&] { categories->setCurrentIndex(0); controller.categoryChanged(); });
     const double header = milliseconds([&] { controller.sortDirectionClicked(); });
     const double byName = milliseconds([&] { controller.changeSortOrder(1); });
-    const double resortByName = milliseconds([&] { controller.model()->setSortOrder(SortKey::Name, controller.model()->order().direction); });
+    const double resortByName = milliseconds([&] { model->setSortOrder(SortKey::Name, model->order().direction); });
     const double byDate = milliseconds([&] { controller.changeSortOrder(0); });
     const double select = milliseconds([&] { controller.photosList()->selectRow(count / 2); });
     const double selectAll = milliseconds([&] { controller.photosList()->selectAll(); });
@@ -125,7 +126,7 @@ int main(int argc, char *argv[])
     controller.photosList()->viewport()->repaint();
     const int paintedRows = cell->painted;
 
-    std::printf("%d photos in the list (window set-up with the build: %.0f ms)\n", controller.model()->rowCount(), setUp);
+    std::printf("%d photos in the list (window set-up with the build: %.0f ms)\n", model->rowCount(), setUp);
     std::printf("choose a category        %7.2f ms\n", category);
     std::printf("choose All Categories    %7.2f ms\n", all);
     std::printf("header click (re-sort)   %7.2f ms\n", header);
@@ -140,7 +141,7 @@ int main(int argc, char *argv[])
     // thumbnails are decoded, and a scroll to photos not decoded yet (the GUI thread only
     // queues their decodes).
     PhotoGrid grid;
-    grid.setModel(controller.model(), controller.photosList()->selectionModel());
+    grid.setModel(model, controller.photosList()->selectionModel());
     grid.setThumbnailSize(256);
     grid.resize(1600, 1000);
     grid.show();

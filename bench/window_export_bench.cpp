@@ -183,13 +183,15 @@ int main(int argc, char *argv[])
     controller.window()->resize(900, 700);
     controller.window()->show();
     controller.readUsers();
-    if (controller.session()->isLoading()) {
+    PhotoSession *session = controller.findChild<PhotoSession *>(QStringLiteral("photoSession"));
+    if (session->isLoading()) {
         QEventLoop loaded;
-        QObject::connect(controller.session(), &PhotoSession::loadFinished, &loaded, &QEventLoop::quit);
+        QObject::connect(session, &PhotoSession::loadFinished, &loaded, &QEventLoop::quit);
         loaded.exec();
     }
-    if (controller.model()->rowCount() != options.count) {
-        std::fprintf(stderr, "window_export_bench: %d photos listed\n", controller.model()->rowCount());
+    const int listed = controller.photosList()->model()->rowCount();
+    if (listed != options.count) {
+        std::fprintf(stderr, "window_export_bench: %d photos listed\n", listed);
         return 1;
     }
     controller.photosList()->selectAll();

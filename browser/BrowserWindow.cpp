@@ -98,7 +98,9 @@ BrowserWindow::BrowserWindow(std::shared_ptr<const UserDirectory> users, QWidget
     rebuildImportableImageTypes();
     setUpTable();
     m_save = new SaveController(this, *m_session, this);
+    m_save->setObjectName(QStringLiteral("saveController"));
     m_transfer = new TransferController(*m_session, this);
+    m_transfer->setObjectName(QStringLiteral("transferController"));
     m_ui->photoPreview->setTransferController(m_transfer);
     connect(m_transfer, &TransferController::noImageViewer, this, &BrowserWindow::showNoImageViewerAlert);
     connect(m_transfer, &TransferController::openManyRequested, this, &BrowserWindow::askOpenMany);
@@ -252,6 +254,7 @@ void BrowserWindow::setUpTable()
 {
     PhotosTableView *table = m_ui->photosList;
     m_model = new PhotoListModel(this);
+    m_model->setObjectName(QStringLiteral("photoListModel"));
     table->setModel(m_model);
     table->setItemDelegateForColumn(0, new CachedPhotoCell(table));
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -273,6 +276,7 @@ void BrowserWindow::setUpTable()
     header->setSortIndicator(0, Qt::DescendingOrder);
     connect(header, &QHeaderView::sectionClicked, this, &BrowserWindow::sortDirectionClicked);
     m_selection = new PhotoSelection(table->selectionModel(), m_model, m_session, this);
+    m_selection->setObjectName(QStringLiteral("photoSelection"));
     connect(m_selection, &PhotoSelection::selectionChanged, this, &BrowserWindow::selectionChanged);
 }
 
@@ -286,10 +290,12 @@ void BrowserWindow::buildMenus()
     addFolderCommands(file);
     m_saveSelectionAction = file->addAction(qtTrId("SaveSelection"), this, &BrowserWindow::saveSelectionRequested);
     m_saveSelectionAction->setShortcut(QKeySequence::Save);
+    m_saveSelectionAction->setObjectName(QStringLiteral("saveSelectionAction"));
     file->addSeparator();
     file->addAction(qtTrId("PageSetup"), this, &BrowserWindow::pageSetupRequested);
     m_printAction = file->addAction(qtTrId("PrintPhoto"), this, &BrowserWindow::printRequested);
     m_printAction->setShortcut(QKeySequence::Print);
+    m_printAction->setObjectName(QStringLiteral("printAction"));
     file->addSeparator();
     QAction *close = file->addAction(qtTrId("CloseWindow"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
@@ -301,17 +307,20 @@ void BrowserWindow::buildMenus()
     QMenu *edit = bar->addMenu(qtTrId("EditMenu"));
     m_copyAction = edit->addAction(qtTrId("CopyPhoto"), m_transfer, &TransferController::copy);
     m_copyAction->setShortcut(QKeySequence::Copy);
+    m_copyAction->setObjectName(QStringLiteral("copyAction"));
     QAction *selectAll = edit->addAction(qtTrId("SelectAll"), m_ui->photosList, &QAbstractItemView::selectAll);
     selectAll->setShortcut(QKeySequence::SelectAll);
     edit->addSeparator();
     //: The submenu that hands the selected photo to another application
-    m_servicesMenu = edit->addMenu(qtTrId("ServicesMenu"));
-    m_openInImageViewerAction = m_servicesMenu->addAction(qtTrId("ServiceOpenInImageViewer"), m_transfer,
-                                                          &TransferController::openSelectionInImageViewer);
+    QMenu *services = edit->addMenu(qtTrId("ServicesMenu"));
+    m_openInImageViewerAction = services->addAction(qtTrId("ServiceOpenInImageViewer"), m_transfer,
+                                                    &TransferController::openSelectionInImageViewer);
+    m_openInImageViewerAction->setObjectName(QStringLiteral("openInImageViewerAction"));
     m_media = new MediaActions(*m_selection, edit, this);
+    m_media->setObjectName(QStringLiteral("mediaActions"));
     connect(m_media, &MediaActions::noPlayer, this, &BrowserWindow::showNoImageViewerAlert);
     connect(edit, &QMenu::aboutToShow, this, &BrowserWindow::updateActions);
-    connect(m_servicesMenu, &QMenu::aboutToShow, this, &BrowserWindow::updateActions);
+    connect(services, &QMenu::aboutToShow, this, &BrowserWindow::updateActions);
 
     m_viewer->addViewMenu(bar->addMenu(qtTrId("ViewMenu")));
 
@@ -348,7 +357,7 @@ void BrowserWindow::addFolderCommands(QMenu *file)
 void BrowserWindow::updateActions()
 {
     m_saveSelectionAction->setEnabled(validateSaveSelection());
-    m_printAction->setEnabled(!imageView()->image().isNull());
+    m_printAction->setEnabled(!m_ui->photoPreview->image().isNull());
     m_copyAction->setEnabled(m_selection->currentRow() != -1);
     m_openInImageViewerAction->setEnabled(m_transfer->canSendSelection(TIFFMimeType, QString()));
     //: Open in Image Viewer for a clip: hands it to the desktop's video player
@@ -358,12 +367,7 @@ void BrowserWindow::updateActions()
     m_viewer->updateActions();
 }
 
-QComboBox *BrowserWindow::usersList() const { return m_ui->usersList; }
-QComboBox *BrowserWindow::categoryList() const { return m_ui->categoryList; }
 PhotosTableView *BrowserWindow::photosList() const { return m_ui->photosList; }
-QLabel *BrowserWindow::numPhotosLabel() const { return m_ui->numPhotosLabel; }
-QSplitter *BrowserWindow::splitView() const { return m_ui->splitView; }
-PhotoImageView *BrowserWindow::imageView() const { return m_ui->photoPreview; }
 
 const UserDirectory &BrowserWindow::directory() const
 {

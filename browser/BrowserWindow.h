@@ -7,7 +7,6 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -69,8 +68,6 @@ public:
     QPrinter *printer() const;
     ~BrowserWindow() override;
 
-    // Where this window's users come from.
-    const UserDirectory &directory() const;
     // Reads the users, counts their photos and chooses the remembered user.
     void readUsers();
 
@@ -90,35 +87,10 @@ public:
     // Save Selection is enabled: a row is selected.
     bool validateSaveSelection() const;
 
-    // The parts of the window.
-    PhotoListModel *model() const { return m_model; }
-    PhotoSelection *selection() const { return m_selection; }
-    SaveController *saveController() const { return m_save; }
-    TransferController *transferController() const { return m_transfer; }
-    PhotoSession *session() const { return m_session; }
-    const std::optional<PhotoList> &cachedPhotos() const { return m_session->photos(); }
-    const QStringList &categoryNames() const { return m_session->categoryNames(); }
-    const QList<UserEntry> &hotsyncUsers() const { return m_session->users(); }
-    QComboBox *usersList() const;
-    QComboBox *categoryList() const;
+    // The photo list; the screenshot selects its first row.
     PhotosTableView *photosList() const;
-    PhotoImageView *imageView() const;
-    QLabel *numPhotosLabel() const;
-    QSplitter *splitView() const;
-    QMessageBox *noImageViewerAlert() const { return m_noImageViewerAlert; }
-    // Shown in place of the list and the preview when the window found no users.
-    QWidget *noUsersPanel() const { return m_noUsersPanel; }
+    SaveController *saveController() const { return m_save; }
     bool hasUsers() const { return m_session->hasUsers(); }
-    QAction *saveSelectionAction() const { return m_saveSelectionAction; }
-    QAction *printAction() const { return m_printAction; }
-    QAction *copyAction() const { return m_copyAction; }
-    QMenu *servicesMenu() const { return m_servicesMenu; }
-    QAction *openInImageViewerAction() const { return m_openInImageViewerAction; }
-    MediaActions *mediaActions() const { return m_media; }
-    ViewerActions *viewerActions() const { return m_viewer; }
-    // The band above the list that reports a load's unreadable photos.
-    MessageBar *messageBar() const { return m_messageBar; }
-
 
 signals:
     void newWindowRequested();
@@ -158,6 +130,8 @@ private:
     void showNoImageViewerAlert();
     void showNoUsersPanel();
     std::optional<QString> userFolder() const;
+    // Where this window's users come from.
+    const UserDirectory &directory() const;
 
     std::unique_ptr<Ui::BrowserWindow> m_ui;
     QString m_usersFolder;
@@ -167,12 +141,10 @@ private:
     PhotoSelection *m_selection = nullptr;
     SaveController *m_save = nullptr;
     TransferController *m_transfer = nullptr;
-    QPointer<QMessageBox> m_noImageViewerAlert;
     QWidget *m_noUsersPanel = nullptr;
     QAction *m_saveSelectionAction = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_copyAction = nullptr;
-    QMenu *m_servicesMenu = nullptr;
     QAction *m_openInImageViewerAction = nullptr;
     MediaActions *m_media = nullptr;
     ViewerActions *m_viewer = nullptr;

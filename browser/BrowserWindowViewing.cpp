@@ -42,6 +42,7 @@ void BrowserWindow::setUpViewer()
     parts.setSortOrder = [this](SortKey key, Qt::SortOrder direction) { chooseSortOrder(key, direction); };
     parts.photoTurned = [this] { updatePreview(); };
     m_viewer = new ViewerActions(std::move(parts), this);
+    m_viewer->setObjectName(QStringLiteral("viewerActions"));
 
     auto *notice = new ExportNotice(statusBar(), [this] { return m_session->isLoading(); }, this);
     connect(m_save, &SaveController::exportSucceeded, notice, &ExportNotice::show);
@@ -99,7 +100,6 @@ void BrowserWindow::showNoImageViewerAlert()
     //: Open in Image Viewer found no program for images
     auto *alert = newWindowAlert(this, QMessageBox::Information, qtTrId("NoImageViewerTitle"),
                                 qtTrId("NoImageViewerText"), QStringLiteral("noImageViewerAlert"));
-    m_noImageViewerAlert = alert;
     alert->open();
 }
 

@@ -11,6 +11,7 @@
 #include "browser/PhotoImageView.h"
 #include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -72,11 +73,11 @@ TEST_F(BrowserAccessibility, ThePartsOfTheWindowHaveNames)
         QString label;
     };
     const Part parts[] = {
-        {controller.usersList(), QStringLiteral("HotSync user"), QStringLiteral("User:")},
-        {controller.categoryList(), QStringLiteral("Photo category"), QStringLiteral("Category:")},
+        {partsOf(controller).usersList(), QStringLiteral("HotSync user"), QStringLiteral("User:")},
+        {partsOf(controller).categoryList(), QStringLiteral("Photo category"), QStringLiteral("Category:")},
         {controller.photosList(), QStringLiteral("Photos of the chosen category"), {}},
-        {controller.imageView(), QStringLiteral("Preview of the selected photo"), {}},
-        {controller.numPhotosLabel(), QStringLiteral("Photo count, selection size and last backup"), {}},
+        {partsOf(controller).imageView(), QStringLiteral("Preview of the selected photo"), {}},
+        {partsOf(controller).numPhotosLabel(), QStringLiteral("Photo count, selection size and last backup"), {}},
     };
     for (const Part &part : parts) {
         EXPECT_EQ(part.widget->accessibleName(), part.name);

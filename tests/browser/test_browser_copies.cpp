@@ -6,6 +6,7 @@
 #include "tests/browser/IntegrityFixture.h"
 #include "export/ExportFormat.h"
 #include "export/PhotoExport.h"
+#include "tests/browser/WindowParts.h"
 
 using namespace pictarn;
 using namespace pictarn::testing;
@@ -75,8 +76,8 @@ protected:
             EXPECT_EQ(::mkdir(QFile::encodeName(applicationFolder()).constData(), 0700), 0);
             EXPECT_EQ(::mkdir(QFile::encodeName(userFolder(controller)).constData(), 0700), 0);
             EXPECT_EQ(::mkdir(QFile::encodeName(originalsFolder(userFolder(controller))).constData(), 0700), 0);
-            for (int row = 0; row < controller.model()->rowCount(); ++row) {
-                const CachedPhoto &photo = *controller.model()->photoAt(row);
+            for (int row = 0; row < partsOf(controller).model()->rowCount(); ++row) {
+                const CachedPhoto &photo = *partsOf(controller).model()->photoAt(row);
                 const QString copy = temporaryCopyName(photo);
                 const QString original = exportFileName(ExportFormat::original(), photo).fileName();
                 if (QFile::encodeName(copy).size() <= NAME_MAX)
@@ -111,19 +112,19 @@ TEST_P(TemporaryCopies, StayInThePrivateFolderAndPlantedLinksGo)
     controller.window()->show();
     controller.readUsers();
     EXPECT_TRUE(waitForLoads());
-    const int rows = controller.model()->rowCount();
+    const int rows = partsOf(controller).model()->rowCount();
     ASSERT_EQ(rows, 5);
     const QStringList planted = plant(controller, row);
     const QStringList hotsyncBefore = treeSnapshot(root.path());
     const QStringList decoyBefore = treeSnapshot(decoy.path());
 
     controller.photosList()->selectAll();
-    const QStringList copies = controller.transferController()->copySelectionToTemporaryFolder();
-    delete controller.model()->mimeData({});
+    const QStringList copies = partsOf(controller).transferController()->copySelectionToTemporaryFolder();
+    delete partsOf(controller).model()->mimeData({});
     for (int i = 0; i < rows; ++i) {
         selectRows(controller, {i});
-        delete controller.imageView()->dragMimeData();
-        controller.transferController()->openSelectionInImageViewer();
+        delete partsOf(controller).imageView()->dragMimeData();
+        partsOf(controller).transferController()->openSelectionInImageViewer();
     }
 
     EXPECT_EQ(treeSnapshot(root.path()), hotsyncBefore) << snapshotDifference(hotsyncBefore, treeSnapshot(root.path())).toStdString();
@@ -140,7 +141,7 @@ TEST_P(TemporaryCopies, StayInThePrivateFolderAndPlantedLinksGo)
     for (int i = 0; i < rows; ++i) {
         EXPECT_TRUE(liesInside(copies[i], *folder)) << copies[i].toStdString();
         EXPECT_FALSE(isLink(copies[i])) << copies[i].toStdString();
-        EXPECT_EQ(readFile(copies[i]), controller.model()->photoAt(i)->jpegData().value()) << copies[i].toStdString();
+        EXPECT_EQ(readFile(copies[i]), partsOf(controller).model()->photoAt(i)->jpegData().value()) << copies[i].toStdString();
     }
     for (const QUrl &url : viewer.opened)
         EXPECT_TRUE(liesInside(url.toLocalFile(), *folder)) << url.toLocalFile().toStdString();
@@ -176,7 +177,7 @@ TEST_F(IntegrityTest, ACopyThatCannotBeWrittenWhollyIsNeitherLeftNorHandedOn)
     QStringList copies;
     {
         const FileSizeLimit limit(ExportSizeLimit);
-        copies = controller.transferController()->copySelectionToTemporaryFolder();
+        copies = partsOf(controller).transferController()->copySelectionToTemporaryFolder();
     }
     const QString folder = userTemporaryFolder(controller);
     EXPECT_EQ(copies, QStringList{folder + QStringLiteral("/Small.jpg")});

@@ -8,6 +8,7 @@
 #include "tests/browser/BrowserFixture.h"
 #include "tests/testutils/TreeSnapshot.h"
 #include "tests/testutils/X11Session.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QItemSelectionModel>
 #include <QRegularExpression>
@@ -92,7 +93,7 @@ TEST_F(DragOut, ThePreviewDeliversImageDataJpegBytesAndTheFile)
 {
     PhotosTableView *table = controller->photosList();
     table->selectRow(0);
-    PhotoImageView *preview = controller->imageView();
+    PhotoImageView *preview = partsOf(*controller).imageView();
     ASSERT_FALSE(preview->image().isNull());
     const QImage shown = preview->image();
     dropWhenDragging(preview, target.area().center());

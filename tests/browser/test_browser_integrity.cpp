@@ -4,6 +4,7 @@
 // leave every byte, mode and date in it as it was. Exports that fail leave no partial file.
 
 #include "tests/browser/IntegrityFixture.h"
+#include "tests/browser/WindowParts.h"
 
 using namespace pictarn;
 using namespace pictarn::testing;
@@ -58,10 +59,10 @@ protected:
     // Every category, every sort, every row on its own and all rows together.
     void browse(BrowserWindow &controller)
     {
-        QComboBox *categories = controller.categoryList();
+        QComboBox *categories = partsOf(controller).categoryList();
         for (int i = 0; i < categories->count(); ++i) {
             choose(categories, i);
-            for (int row = 0; row < controller.model()->rowCount(); ++row)
+            for (int row = 0; row < partsOf(controller).model()->rowCount(); ++row)
                 selectRows(controller, {row});
         }
         choose(categories, 0);
@@ -69,7 +70,7 @@ protected:
         controller.changeSortOrder(1);
         controller.sortDirectionClicked();
         controller.changeSortOrder(0);
-        for (int row = 0; row < controller.model()->rowCount(); ++row)
+        for (int row = 0; row < partsOf(controller).model()->rowCount(); ++row)
             selectRows(controller, {row});
         controller.photosList()->selectAll();
     }
@@ -79,7 +80,7 @@ protected:
     void exportThroughThePanels(BrowserWindow &controller, const QString &user)
     {
         controller.photosList()->selectAll();
-        const int rows = controller.model()->rowCount();
+        const int rows = partsOf(controller).model()->rowCount();
         if (rows == 0)
             return;
         const QString folder = out.path() + QLatin1Char('/') + user;
@@ -113,14 +114,14 @@ protected:
     // Copy, services, the row drag and the preview drag of every row.
     void transfer(BrowserWindow &controller)
     {
-        const int rows = controller.model()->rowCount();
+        const int rows = partsOf(controller).model()->rowCount();
         controller.photosList()->selectAll();
-        delete controller.model()->mimeData({});
+        delete partsOf(controller).model()->mimeData({});
         for (int row = 0; row < rows; ++row) {
             selectRows(controller, {row});
-            controller.transferController()->copy();
-            delete controller.imageView()->dragMimeData();
-            controller.transferController()->openSelectionInImageViewer();
+            partsOf(controller).transferController()->copy();
+            delete partsOf(controller).imageView()->dragMimeData();
+            partsOf(controller).transferController()->openSelectionInImageViewer();
         }
     }
 };
@@ -135,7 +136,7 @@ TEST_F(Integrity, EveryOperationLeavesTheHotSyncFolderAsItWas)
         controller.window()->show();
         controller.readUsers();
         EXPECT_TRUE(waitForLoads());
-        QComboBox *users = controller.usersList();
+        QComboBox *users = partsOf(controller).usersList();
         ASSERT_EQ(users->count(), 4);
         int chosen = 0;
         for (int i = 0; i < users->count(); ++i) {
@@ -146,7 +147,7 @@ TEST_F(Integrity, EveryOperationLeavesTheHotSyncFolderAsItWas)
                 continue;
             choose(users, i);
             ++chosen;
-            const QString user = controller.hotsyncUsers().at(i).userName;
+            const QString user = partsOf(controller).hotsyncUsers().at(i).userName;
             browse(controller);
             exportThroughThePanels(controller, user);
             transfer(controller);
@@ -223,7 +224,7 @@ TEST_P(FailedExport, LeavesNoPartialFileAndKeepsTheOldOne)
         controller.window()->show();
         controller.readUsers();
         EXPECT_TRUE(waitForLoads());
-        ASSERT_EQ(controller.model()->rowCount(), 3);
+        ASSERT_EQ(partsOf(controller).model()->rowCount(), 3);
         UserDefaults::setExportFormat(writerWithExtension(row.extension));
         controller.photosList()->selectAll();
         controller.saveController()->exportSelection();

@@ -12,6 +12,7 @@
 #include "tests/browser/BrowserFixture.h"
 #include "tests/browser/ViewerStandIn.h"
 #include "tools/sampledata/CardData.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -27,8 +28,8 @@ class Media : public BrowserTest
 protected:
     static int rowOf(BrowserWindow &window, const QString &name)
     {
-        for (int row = 0; row < window.model()->rowCount(); ++row)
-            if (window.model()->photoAt(row)->imageName() == name)
+        for (int row = 0; row < partsOf(window).model()->rowCount(); ++row)
+            if (partsOf(window).model()->photoAt(row)->imageName() == name)
                 return row;
         return -1;
     }
@@ -48,27 +49,27 @@ TEST_F(Media, ClipsPlayAndCaptionsAreHeard)
     BrowserWindow window;
     window.readUsers();
     ASSERT_TRUE(waitForLoads());
-    ASSERT_EQ(window.model()->rowCount(), 5);
-    QAction *playCaption = window.mediaActions()->playVoiceCaptionAction();
+    ASSERT_EQ(partsOf(window).model()->rowCount(), 5);
+    QAction *playCaption = partsOf(window).mediaActions()->playVoiceCaptionAction();
 
     select(window, QStringLiteral("Video_060107_001.3gp"));
-    EXPECT_TRUE(window.numPhotosLabel()->text().endsWith(QStringLiteral(". Video, 0:12"))) << window.numPhotosLabel()->text().toStdString();
-    EXPECT_EQ(window.openInImageViewerAction()->text(), QStringLiteral("Play"));
+    EXPECT_TRUE(partsOf(window).numPhotosLabel()->text().endsWith(QStringLiteral(". Video, 0:12"))) << partsOf(window).numPhotosLabel()->text().toStdString();
+    EXPECT_EQ(partsOf(window).openInImageViewerAction()->text(), QStringLiteral("Play"));
     EXPECT_FALSE(playCaption->isEnabled());
     // Its first picture where FFmpeg decodes it, else the placeholder.
-    EXPECT_EQ(window.imageView()->image().size(), videoFramesAvailable() ? QSize(176, 144) : QSize(320, 240));
+    EXPECT_EQ(partsOf(window).imageView()->image().size(), videoFramesAvailable() ? QSize(176, 144) : QSize(320, 240));
 
     select(window, QStringLiteral("Photo_071505_001.jpg"));
-    EXPECT_TRUE(window.numPhotosLabel()->text().endsWith(QStringLiteral(". Voice caption, 0:03")))
-        << window.numPhotosLabel()->text().toStdString();
-    EXPECT_NE(window.openInImageViewerAction()->text(), QStringLiteral("Play"));
+    EXPECT_TRUE(partsOf(window).numPhotosLabel()->text().endsWith(QStringLiteral(". Voice caption, 0:03")))
+        << partsOf(window).numPhotosLabel()->text().toStdString();
+    EXPECT_NE(partsOf(window).openInImageViewerAction()->text(), QStringLiteral("Play"));
     EXPECT_TRUE(playCaption->isEnabled());
 
     ViewerStandIn player;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &player, "open");
     playCaption->trigger();
     select(window, QStringLiteral("Video_060107_001.3gp"));
-    window.openInImageViewerAction()->trigger();
+    partsOf(window).openInImageViewerAction()->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(player.opened.size(), 2);
     EXPECT_EQ(player.opened[0].toLocalFile(), card + QStringLiteral("/DCIM/Photo_071505_001.jpg.amr"));
@@ -76,7 +77,7 @@ TEST_F(Media, ClipsPlayAndCaptionsAreHeard)
 
     select(window, QStringLiteral("picture001.jpg"));
     EXPECT_FALSE(playCaption->isEnabled());
-    EXPECT_FALSE(window.numPhotosLabel()->text().contains(QStringLiteral("caption")));
+    EXPECT_FALSE(partsOf(window).numPhotosLabel()->text().contains(QStringLiteral("caption")));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "browser/PhotoListModel.h"
 #include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QLabel>
 #include <QTextDocument>
@@ -58,30 +59,30 @@ TEST_F(Notes, TheLineAndTheToolTipFollowThePreviewedPhoto)
     QLabel *line = noteLine(window);
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->isHidden()); // nothing previewed
-    EXPECT_TRUE(window.imageView()->toolTip().isEmpty());
-    ASSERT_EQ(window.model()->rowCount(), 3);
-    ASSERT_EQ(window.model()->photoAt(0)->imageName(), QStringLiteral("Noted"));
+    EXPECT_TRUE(partsOf(window).imageView()->toolTip().isEmpty());
+    ASSERT_EQ(partsOf(window).model()->rowCount(), 3);
+    ASSERT_EQ(partsOf(window).model()->photoAt(0)->imageName(), QStringLiteral("Noted"));
 
     select(window, 0);
     EXPECT_FALSE(line->isHidden());
     EXPECT_EQ(line->text(), QStringLiteral("Note: Snow on the pass,\nday one"));
     EXPECT_EQ(line->textFormat(), Qt::PlainText);
-    EXPECT_EQ(toolTipText(window.imageView()), QStringLiteral("Snow on the pass,\nday one"));
+    EXPECT_EQ(toolTipText(partsOf(window).imageView()), QStringLiteral("Snow on the pass,\nday one"));
     EXPECT_FALSE(line->accessibleName().isEmpty());
 
     // Markup in a note is text: neither the line nor the tool tip renders it.
     select(window, 1);
     EXPECT_EQ(line->text(), QStringLiteral("Note: <b>bold</b> & <img src=x>"));
-    EXPECT_EQ(toolTipText(window.imageView()), QStringLiteral("<b>bold</b> & <img src=x>"));
+    EXPECT_EQ(toolTipText(partsOf(window).imageView()), QStringLiteral("<b>bold</b> & <img src=x>"));
 
     select(window, 2);
     EXPECT_TRUE(line->isHidden());
-    EXPECT_TRUE(window.imageView()->toolTip().isEmpty());
+    EXPECT_TRUE(partsOf(window).imageView()->toolTip().isEmpty());
 
     select(window, 0);
     window.photosList()->selectionModel()->clear();
     EXPECT_TRUE(line->isHidden());
-    EXPECT_TRUE(window.imageView()->toolTip().isEmpty());
+    EXPECT_TRUE(partsOf(window).imageView()->toolTip().isEmpty());
 }
 
 TEST(NoteTexts, ToolTipEscapesAndKeepsLineBreaks)

@@ -14,6 +14,7 @@
 #include "tests/browser/ViewerStandIn.h"
 #include "tools/pdbwriter/PdbWriter.h"
 #include "tools/sampledata/SampleData.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -114,10 +115,10 @@ protected:
         controller.hides = 0;
     }
     // The photo names in row order.
-    QString nameAt(int row) { return controller.model()->photoAt(row)->imageName(); }
+    QString nameAt(int row) { return partsOf(controller).model()->photoAt(row)->imageName(); }
     int rowNamed(const QString &name)
     {
-        for (int row = 0; controller.model()->photoAt(row); ++row)
+        for (int row = 0; partsOf(controller).model()->photoAt(row); ++row)
             if (nameAt(row) == name)
                 return row;
         return -1;
@@ -291,7 +292,7 @@ TEST_F(Saving, OnePhotoIsEncodedAgainAndWrittenUnderTheRequiredExtension)
 {
     open({QStringLiteral("Sunset"), QStringLiteral("Dog")}, {0});
     UserDefaults::setExportFormat(QByteArrayLiteral("jpeg"));
-    const CachedPhotoPtr photo = controller.model()->photoAt(0);
+    const CachedPhotoPtr photo = partsOf(controller).model()->photoAt(0);
     struct Case {
         QString typed;
         QString written;
@@ -322,7 +323,7 @@ TEST_F(Saving, OnePhotoIsEncodedAgainAndWrittenUnderTheRequiredExtension)
 TEST_F(Saving, InOriginalOnePhotoKeepsItsJpegDataAndGainsItsDates)
 {
     open({QStringLiteral("Sunset"), QStringLiteral("Dog")}, {0});
-    const CachedPhotoPtr photo = controller.model()->photoAt(0);
+    const CachedPhotoPtr photo = partsOf(controller).model()->photoAt(0);
     controller.saveController()->exportSelection();
     ASSERT_TRUE(confirmPanel(target(QStringLiteral("kept"))));
     settle();
@@ -377,7 +378,7 @@ TEST_F(Saving, SeveralPhotosGoIntoTheChosenFolderWithSavingProgress)
     for (int row = 0; row < 3; ++row) {
         QByteArray format;
         EXPECT_EQ(decode(readFile(target(nameAt(row) + QStringLiteral(".png"))), &format).size(),
-                  controller.model()->photoAt(row)->imageSize());
+                  partsOf(controller).model()->photoAt(row)->imageSize());
         EXPECT_EQ(format, QByteArray("png"));
     }
     EXPECT_EQ(controller.reports, (std::vector<Progress>{{1, 3, true}, {2, 3, true}, {3, 3, true}}));
@@ -552,9 +553,9 @@ TEST_F(Saving, TwoPhotosWithTheSameNameWriteTwoFiles)
     ASSERT_TRUE(confirmPanel(out.path()));
     EXPECT_FALSE(alert());
     EXPECT_EQ(entriesOf(out.path()), (QStringList{QStringLiteral("twin (2).png"), QStringLiteral("twin.png")}));
-    EXPECT_EQ(decode(readFile(target(QStringLiteral("twin.png")))).size(), controller.model()->photoAt(0)->imageSize());
-    EXPECT_EQ(decode(readFile(target(QStringLiteral("twin (2).png")))).size(), controller.model()->photoAt(1)->imageSize());
-    EXPECT_NE(controller.model()->photoAt(0)->imageSize(), controller.model()->photoAt(1)->imageSize());
+    EXPECT_EQ(decode(readFile(target(QStringLiteral("twin.png")))).size(), partsOf(controller).model()->photoAt(0)->imageSize());
+    EXPECT_EQ(decode(readFile(target(QStringLiteral("twin (2).png")))).size(), partsOf(controller).model()->photoAt(1)->imageSize());
+    EXPECT_NE(partsOf(controller).model()->photoAt(0)->imageSize(), partsOf(controller).model()->photoAt(1)->imageSize());
 }
 
 TEST_F(Saving, PhotosThatGiveNoFileAreNamedInAnAlert)

@@ -11,6 +11,7 @@
 #include "browser/PhotoImageView.h"
 #include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QPointer>
 #include <QApplication>
@@ -128,11 +129,11 @@ TEST_F(Shell, PrintNeedsAPhotoInThePreview)
     EXPECT_TRUE(waitForLoads());
     BrowserWindow *controller = window;
     EXPECT_FALSE(window->canPrint());
-    EXPECT_FALSE(controller->printAction()->isEnabled());
+    EXPECT_FALSE(partsOf(*controller).printAction()->isEnabled());
     controller->photosList()->selectRow(0);
     EXPECT_TRUE(window->canPrint());
-    EXPECT_TRUE(controller->printAction()->isEnabled());
-    EXPECT_TRUE(controller->saveSelectionAction()->isEnabled());
+    EXPECT_TRUE(partsOf(*controller).printAction()->isEnabled());
+    EXPECT_TRUE(partsOf(*controller).saveSelectionAction()->isEnabled());
 
     window->printer()->setOutputFormat(QPrinter::PdfFormat);
     window->printer()->setOutputFileName(root.path() + QStringLiteral("/photo.pdf"));
@@ -153,15 +154,15 @@ TEST_F(Shell, OpensAnotherHotSyncFolderOrOneUsersFolder)
     BrowserWindow *root = app.openFolder(other.path());
     EXPECT_TRUE(waitForLoads());
     ASSERT_TRUE(root);
-    EXPECT_EQ(root->hotsyncUsers().size(), 2);
+    EXPECT_EQ(partsOf(*root).hotsyncUsers().size(), 2);
     EXPECT_EQ(root->displayName(), QStringLiteral("Dora (1) - Pictarn"));
-    EXPECT_EQ(root->model()->photoAt(0)->imageName(), QStringLiteral("elsewhere"));
+    EXPECT_EQ(partsOf(*root).model()->photoAt(0)->imageName(), QStringLiteral("elsewhere"));
 
     BrowserWindow *single = app.openFolder(other.path() + QStringLiteral("/Emil"));
     EXPECT_TRUE(waitForLoads());
     ASSERT_TRUE(single);
-    ASSERT_EQ(single->hotsyncUsers().size(), 1);
-    EXPECT_EQ(single->hotsyncUsers().front().userName, QStringLiteral("Emil"));
+    ASSERT_EQ(partsOf(*single).hotsyncUsers().size(), 1);
+    EXPECT_EQ(partsOf(*single).hotsyncUsers().front().userName, QStringLiteral("Emil"));
 
     // The default window still shows the HotSync library's users; folders are remembered.
     EXPECT_EQ(app.openWindow()->displayName(), QStringLiteral("Ben (1) - Pictarn"));
@@ -201,8 +202,8 @@ TEST_F(Shell, AFolderOpenedFromAWindowWithoutUsersReplacesIt)
     BrowserWindow *fresh = app.frontWindow();
     EXPECT_NE(fresh, opened);
     EXPECT_EQ(fresh->usersFolder(), opened->usersFolder());
-    ASSERT_EQ(fresh->hotsyncUsers().size(), 1);
-    EXPECT_EQ(fresh->hotsyncUsers().front().userName, QStringLiteral("Dora"));
+    ASSERT_EQ(partsOf(*fresh).hotsyncUsers().size(), 1);
+    EXPECT_EQ(partsOf(*fresh).hotsyncUsers().front().userName, QStringLiteral("Dora"));
     RecentFolders::clear();
 }
 

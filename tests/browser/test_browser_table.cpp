@@ -8,6 +8,7 @@
 #include "browser/SavePanel.h"
 #include "presentation/PhotoRoles.h"
 #include "tests/browser/ExportFixture.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,7 +127,7 @@ TEST_F(Table, ContextualMenuItemsAndSortMarks)
                                      {SortKey::Name, Qt::DescendingOrder, false, false},
                                      {SortKey::CaptureDate, Qt::AscendingOrder, true, true}};
     for (const Case &c : cases) {
-        controller.session()->setSortOrder(c.sortOrder, c.direction);
+        partsOf(controller).session()->setSortOrder(c.sortOrder, c.direction);
         const std::unique_ptr<QMenu> menu = rightClick(centreOf(0));
         ASSERT_TRUE(menu);
         EXPECT_EQ(menu->objectName(), QStringLiteral("Contextual"));
@@ -147,7 +148,7 @@ TEST_F(Table, ContextualMenuItemsAndSortMarks)
         EXPECT_EQ(items.at(3)->isChecked(), c.ascendingMarked) << int(c.direction);
         EXPECT_EQ(items.at(4)->isChecked(), !c.ascendingMarked) << int(c.direction);
         // The contextual menu and the View menu hold the same actions.
-        EXPECT_EQ(items.at(1), controller.viewerActions()->sortByNameAction());
+        EXPECT_EQ(items.at(1), partsOf(controller).viewerActions()->sortByNameAction());
     }
 }
 
@@ -158,15 +159,15 @@ TEST_F(Table, SortItemsChangeTheSortKeyAndTheHeaderNamesIt)
     ASSERT_TRUE(menu);
     menu->actions().at(3)->menu()->actions().at(1)->trigger();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrder), 1);
-    EXPECT_EQ(controller.model()->photoAt(0)->imageName(), QStringLiteral("p2")); // Z to A
+    EXPECT_EQ(partsOf(controller).model()->photoAt(0)->imageName(), QStringLiteral("p2")); // Z to A
     EXPECT_EQ(table()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Photos by name"));
-    EXPECT_FALSE(controller.viewerActions()->sortByDateAction()->isChecked()) << "the keys are exclusive";
+    EXPECT_FALSE(partsOf(controller).viewerActions()->sortByDateAction()->isChecked()) << "the keys are exclusive";
 
-    controller.viewerActions()->ascendingAction()->trigger();
+    partsOf(controller).viewerActions()->ascendingAction()->trigger();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 1);
-    EXPECT_EQ(controller.model()->photoAt(0)->imageName(), QStringLiteral("p0"));
+    EXPECT_EQ(partsOf(controller).model()->photoAt(0)->imageName(), QStringLiteral("p0"));
     EXPECT_EQ(table()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
-    EXPECT_FALSE(controller.viewerActions()->descendingAction()->isChecked());
+    EXPECT_FALSE(partsOf(controller).viewerActions()->descendingAction()->isChecked());
 }
 
 TEST_F(Table, RightClickOnAnUnselectedRowSelectsItAlone)
@@ -174,16 +175,16 @@ TEST_F(Table, RightClickOnAnUnselectedRowSelectsItAlone)
     open(4);
     selectRows(controller, {0, 1});
     QTest::mousePress(table()->viewport(), Qt::RightButton, {}, centreOf(3));
-    EXPECT_EQ(controller.selection()->selectedRows(), (QList<int>{0, 1})); // the menu decides, not the press
+    EXPECT_EQ(partsOf(controller).selection()->selectedRows(), (QList<int>{0, 1})); // the menu decides, not the press
     const std::unique_ptr<QMenu> menu = rightClick(centreOf(3));
     ASSERT_TRUE(menu);
-    EXPECT_EQ(controller.selection()->selectedRows(), QList<int>{3});
-    EXPECT_EQ(controller.imageView()->photo(), controller.model()->photoAt(3));
+    EXPECT_EQ(partsOf(controller).selection()->selectedRows(), QList<int>{3});
+    EXPECT_EQ(partsOf(controller).imageView()->photo(), partsOf(controller).model()->photoAt(3));
 
     // Copy then acts on that row.
     menu->actions().at(0)->trigger();
     EXPECT_EQ(decode(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/tiff"))).size(),
-              controller.model()->photoAt(3)->imageSize());
+              partsOf(controller).model()->photoAt(3)->imageSize());
 }
 
 TEST_F(Table, RightClickOnASelectedRowKeepsTheSelectionAndSaveAsExportsIt)
@@ -192,7 +193,7 @@ TEST_F(Table, RightClickOnASelectedRowKeepsTheSelectionAndSaveAsExportsIt)
     selectRows(controller, {0, 2, 3});
     const std::unique_ptr<QMenu> menu = rightClick(centreOf(2));
     ASSERT_TRUE(menu);
-    EXPECT_EQ(controller.selection()->selectedRows(), (QList<int>{0, 2, 3}));
+    EXPECT_EQ(partsOf(controller).selection()->selectedRows(), (QList<int>{0, 2, 3}));
     menu->actions().at(1)->trigger();
     ASSERT_TRUE(controller.saveController()->currentSavePanel());
     EXPECT_EQ(controller.saveController()->currentSavePanel()->kind(), SavePanel::ChooseFolder);
@@ -207,7 +208,7 @@ TEST_F(Table, RightClickBesideTheRowsShowsNoMenu)
     ASSERT_LT(table()->rowAt(below.y()), 0);
     QTest::mousePress(table()->viewport(), Qt::RightButton, {}, below);
     EXPECT_FALSE(rightClick(below));
-    EXPECT_EQ(controller.selection()->selectedRows(), QList<int>{1});
+    EXPECT_EQ(partsOf(controller).selection()->selectedRows(), QList<int>{1});
 }
 
 TEST_F(Table, EveryKeyAndSelectAllReportTheSelection)
@@ -242,10 +243,10 @@ TEST_F(Table, OneKeyReportsTheSelectionOnce)
 {
     open(3);
     selectRows(controller, {0});
-    QSignalSpy changes(controller.selection(), &PhotoSelection::selectionChanged);
+    QSignalSpy changes(partsOf(controller).selection(), &PhotoSelection::selectionChanged);
     QTest::keyClick(table(), Qt::Key_Down);
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(controller.imageView()->photo(), controller.model()->photoAt(1));
+    EXPECT_EQ(partsOf(controller).imageView()->photo(), partsOf(controller).model()->photoAt(1));
     // A key that changes nothing still reports once.
     QTest::keyClick(table(), Qt::Key_Escape);
     EXPECT_EQ(changes.count(), 2);
@@ -280,7 +281,7 @@ TEST_F(Table, HomeAndEndSelectTheFirstAndTheLastRow)
         QTest::keyClick(table(), c.key, c.modifiers);
         EXPECT_EQ(selectedRowsOf(), c.selected) << c.name;
         EXPECT_EQ(table()->currentIndex().row(), c.current) << c.name;
-        EXPECT_EQ(controller.imageView()->photo(), table()->model()->index(c.current, 0).data(PhotoRole).value<CachedPhotoPtr>())
+        EXPECT_EQ(partsOf(controller).imageView()->photo(), table()->model()->index(c.current, 0).data(PhotoRole).value<CachedPhotoPtr>())
             << c.name;
     }
 }
@@ -295,8 +296,8 @@ TEST_F(Table, CopyKeyInTheTableCopiesThePhotoNotItsText)
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    EXPECT_NE(data->text(), controller.model()->listText(*controller.model()->photoAt(1)));
-    EXPECT_EQ(decode(data->data(QStringLiteral("image/tiff"))).size(), controller.model()->photoAt(1)->imageSize());
+    EXPECT_NE(data->text(), partsOf(controller).model()->listText(*partsOf(controller).model()->photoAt(1)));
+    EXPECT_EQ(decode(data->data(QStringLiteral("image/tiff"))).size(), partsOf(controller).model()->photoAt(1)->imageSize());
 }
 
 TEST_F(Table, RowDragsLeaveTheProgramAsCopiesOnly)

@@ -10,6 +10,7 @@
 #include "tests/browser/ViewerStandIn.h"
 #include "tests/testutils/OrientedFixtures.h"
 #include "tests/testutils/TiffInspection.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,8 +77,8 @@ protected:
     }
     int rowNamed(const QString &name)
     {
-        for (int row = 0; controller.model()->photoAt(row); ++row)
-            if (controller.model()->photoAt(row)->imageName() == name)
+        for (int row = 0; partsOf(controller).model()->photoAt(row); ++row)
+            if (partsOf(controller).model()->photoAt(row)->imageName() == name)
                 return row;
         return -1;
     }
@@ -92,13 +93,13 @@ TEST_F(Transfer, CopyPutsTheLastSelectedPhotoOnTheClipboardAsTIFF)
     open();
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
-    controller.transferController()->copy();
+    partsOf(controller).transferController()->copy();
     EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
-    EXPECT_FALSE(controller.copyAction()->isEnabled());
+    EXPECT_FALSE(partsOf(controller).copyAction()->isEnabled());
 
     selectRows(controller, {2, 0});
-    EXPECT_TRUE(controller.copyAction()->isEnabled());
-    controller.copyAction()->trigger();
+    EXPECT_TRUE(partsOf(controller).copyAction()->isEnabled());
+    partsOf(controller).copyAction()->trigger();
     const QMimeData *data = clipboard->mimeData();
     ASSERT_TRUE(data);
     ASSERT_FALSE(data->formats().isEmpty());
@@ -106,8 +107,8 @@ TEST_F(Transfer, CopyPutsTheLastSelectedPhotoOnTheClipboardAsTIFF)
     const QByteArray tiff = data->data(TIFFMimeType);
     EXPECT_EQ(tiffCompression(tiff), 1);
     const QImage decoded = decode(tiff);
-    EXPECT_EQ(decoded.size(), controller.model()->photoAt(0)->imageSize());
-    EXPECT_NE(decoded.size(), controller.model()->photoAt(2)->imageSize());
+    EXPECT_EQ(decoded.size(), partsOf(controller).model()->photoAt(0)->imageSize());
+    EXPECT_NE(decoded.size(), partsOf(controller).model()->photoAt(2)->imageSize());
     ASSERT_TRUE(data->hasImage());
     EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), decoded.size());
 }
@@ -119,13 +120,13 @@ TEST_F(Transfer, CopyAndPreviewOfATurnedCameraFileAreUpright)
     open();
     ASSERT_EQ(rowNamed(QStringLiteral("turned.jpg")), 0);
     selectRows(controller, {0});
-    controller.copyAction()->trigger();
+    partsOf(controller).copyAction()->trigger();
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     const QImage copied = decode(data->data(TIFFMimeType));
     EXPECT_EQ(copied.size(), QSize(UprightWidth, UprightHeight));
     EXPECT_TRUE(showsUpright(copied));
-    EXPECT_TRUE(showsUpright(controller.model()->photoAt(0)->image()));
+    EXPECT_TRUE(showsUpright(partsOf(controller).model()->photoAt(0)->image()));
 }
 
 TEST_F(Transfer, ServicesAreOfferedOnlyTIFFWithoutAReturnTypeAndASelection)
@@ -133,20 +134,20 @@ TEST_F(Transfer, ServicesAreOfferedOnlyTIFFWithoutAReturnTypeAndASelection)
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1")});
     open();
     const QString tiff = AppController::servicesSendTypes().value(0);
-    EXPECT_EQ(controller.transferController()->canSendSelection(tiff, QString()), false);
-    EXPECT_FALSE(controller.openInImageViewerAction()->isEnabled());
+    EXPECT_EQ(partsOf(controller).transferController()->canSendSelection(tiff, QString()), false);
+    EXPECT_FALSE(partsOf(controller).openInImageViewerAction()->isEnabled());
     selectRows(controller, {1});
-    EXPECT_EQ(controller.transferController()->canSendSelection(tiff, QString()), true);
-    EXPECT_EQ(controller.transferController()->canSendSelection(tiff, tiff), false);
-    EXPECT_EQ(controller.transferController()->canSendSelection(QStringLiteral("text/plain"), QString()), false);
-    EXPECT_TRUE(controller.openInImageViewerAction()->isEnabled());
+    EXPECT_EQ(partsOf(controller).transferController()->canSendSelection(tiff, QString()), true);
+    EXPECT_EQ(partsOf(controller).transferController()->canSendSelection(tiff, tiff), false);
+    EXPECT_EQ(partsOf(controller).transferController()->canSendSelection(QStringLiteral("text/plain"), QString()), false);
+    EXPECT_TRUE(partsOf(controller).openInImageViewerAction()->isEnabled());
 
     QMimeData data;
     data.setText(QStringLiteral("untouched"));
-    EXPECT_FALSE(controller.transferController()->writeSelectionForService(&data, {QStringLiteral("text/plain")}));
+    EXPECT_FALSE(partsOf(controller).transferController()->writeSelectionForService(&data, {QStringLiteral("text/plain")}));
     EXPECT_EQ(data.formats(), QStringList{QStringLiteral("text/plain")});
-    EXPECT_TRUE(controller.transferController()->writeSelectionForService(&data, {QStringLiteral("text/plain"), tiff}));
-    EXPECT_EQ(decode(data.data(tiff)).size(), controller.model()->photoAt(1)->imageSize());
+    EXPECT_TRUE(partsOf(controller).transferController()->writeSelectionForService(&data, {QStringLiteral("text/plain"), tiff}));
+    EXPECT_EQ(decode(data.data(tiff)).size(), partsOf(controller).model()->photoAt(1)->imageSize());
     EXPECT_FALSE(data.hasText());
 }
 
@@ -156,7 +157,7 @@ TEST_F(Transfer, CopyOfThreePhotosPutsThreeFilesOnTheClipboard)
     addFileUser(QStringLiteral("Ben"), {QStringLiteral("plain.png")});
     open();
     selectRows(controller, {0, 1, 3});
-    controller.copyAction()->trigger();
+    partsOf(controller).copyAction()->trigger();
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     // The previewed photo's image, as before, and a file of every selected photo.
@@ -187,8 +188,8 @@ TEST_F(Transfer, CopyOfManyPhotosWritesTheirFilesOnAWorker)
     addLibraryUser(QStringLiteral("Ben"), many);
     open();
     controller.photosList()->selectAll();
-    QSignalSpy copied(controller.transferController(), &TransferController::filesCopied);
-    controller.copyAction()->trigger();
+    QSignalSpy copied(partsOf(controller).transferController(), &TransferController::filesCopied);
+    partsOf(controller).copyAction()->trigger();
     const QMimeData *first = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->hasFormat(TIFFMimeType));
@@ -209,9 +210,9 @@ TEST_F(Transfer, OpenInImageViewerHandsOverEveryPhotoInItsOwnFormat)
     open();
     ViewerStandIn viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
-    EXPECT_FALSE(controller.transferController()->openSelectionInImageViewer());
+    EXPECT_FALSE(partsOf(controller).transferController()->openSelectionInImageViewer());
     controller.photosList()->selectAll();
-    controller.openInImageViewerAction()->trigger();
+    partsOf(controller).openInImageViewerAction()->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(viewer.opened.size(), 3);
     QStringList names;
@@ -223,12 +224,12 @@ TEST_F(Transfer, OpenInImageViewerHandsOverEveryPhotoInItsOwnFormat)
     EXPECT_EQ(names, (QStringList{QStringLiteral("Beach.png"), QStringLiteral("a_b.jpg"), QStringLiteral("c.jpg")}));
     const QString jpeg = originalsFolder(userTemporaryFolder(controller)) + QStringLiteral("/c.jpg");
     EXPECT_TRUE(readFile(jpeg).startsWith("\xff\xd8")) << "a JPEG stays a JPEG";
-    EXPECT_FALSE(controller.noImageViewerAlert());
+    EXPECT_FALSE(partsOf(controller).noImageViewerAlert());
 
     // No handler: the platform's opener fails, and an alert says so.
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    controller.openInImageViewerAction()->trigger();
-    QMessageBox *alert = controller.noImageViewerAlert();
+    partsOf(controller).openInImageViewerAction()->trigger();
+    QMessageBox *alert = partsOf(controller).noImageViewerAlert();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
@@ -247,8 +248,8 @@ TEST_F(Transfer, OpenInImageViewerAsksFirstForManyPhotos)
     ViewerStandIn viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
     controller.photosList()->selectAll();
-    QSignalSpy asked(controller.transferController(), &TransferController::openManyRequested);
-    EXPECT_FALSE(controller.transferController()->openSelectionInImageViewer());
+    QSignalSpy asked(partsOf(controller).transferController(), &TransferController::openManyRequested);
+    EXPECT_FALSE(partsOf(controller).transferController()->openSelectionInImageViewer());
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(asked.count(), 1);
     EXPECT_EQ(asked.first().first().toInt(), TransferController::ManyPhotos + 1);
@@ -257,7 +258,7 @@ TEST_F(Transfer, OpenInImageViewerAsksFirstForManyPhotos)
     // The window asks, window-modal; Open opens them all, Cancel none.
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
     for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Open}) {
-        controller.openInImageViewerAction()->trigger();
+        partsOf(controller).openInImageViewerAction()->trigger();
         auto *question = controller.findChild<QMessageBox *>(QStringLiteral("openManyQuestion"));
         ASSERT_TRUE(question);
         EXPECT_EQ(question->windowModality(), Qt::WindowModal);
@@ -276,13 +277,13 @@ TEST_F(Transfer, RowDragsCarryOwnFilesAndDatedJPEGCopies)
     open();
     ASSERT_EQ(controller.photosList()->model()->rowCount(), 3);
     controller.photosList()->selectAll();
-    const std::unique_ptr<QMimeData> data(controller.model()->mimeData({}));
+    const std::unique_ptr<QMimeData> data(partsOf(controller).model()->mimeData({}));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->formats(), QStringList{FileListMimeType});
     const QStringList paths = localPaths(*data);
     ASSERT_EQ(paths.size(), 3);
     for (int row = 0; row < 3; ++row) {
-        const CachedPhotoPtr photo = controller.model()->photoAt(row);
+        const CachedPhotoPtr photo = partsOf(controller).model()->photoAt(row);
         if (photo->imageName() == QStringLiteral("plain.png")) {
             EXPECT_EQ(paths[row], photo->imageFilePath());
             continue;
@@ -304,11 +305,11 @@ TEST_F(Transfer, SameNamesShareOneCopyAndNoSelectionStartsNoDrag)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("twin"), QStringLiteral("twin")});
     open();
-    EXPECT_EQ(controller.model()->mimeData({}), nullptr);
+    EXPECT_EQ(partsOf(controller).model()->mimeData({}), nullptr);
     selectRows(controller, {0, 1});
-    const QStringList paths = controller.transferController()->copySelectionToTemporaryFolder();
+    const QStringList paths = partsOf(controller).transferController()->copySelectionToTemporaryFolder();
     EXPECT_EQ(paths, (QStringList{copyPath(QStringLiteral("twin.jpg")), copyPath(QStringLiteral("twin.jpg"))}));
-    EXPECT_EQ(readFile(paths.first()), controller.model()->photoAt(1)->jpegData().value());
+    EXPECT_EQ(readFile(paths.first()), partsOf(controller).model()->photoAt(1)->jpegData().value());
 }
 
 TEST_F(Transfer, APlantedLinkWhereACopyBelongsIsRemovedNotFollowed)
@@ -325,10 +326,10 @@ TEST_F(Transfer, APlantedLinkWhereACopyBelongsIsRemovedNotFollowed)
     }
     ASSERT_TRUE(QDir().mkpath(userTemporaryFolder(controller)));
     ASSERT_TRUE(QFile::link(victim, copyPath(QStringLiteral("p0.jpg"))));
-    EXPECT_EQ(controller.transferController()->copySelectionToTemporaryFolder(), QStringList{copyPath(QStringLiteral("p0.jpg"))});
+    EXPECT_EQ(partsOf(controller).transferController()->copySelectionToTemporaryFolder(), QStringList{copyPath(QStringLiteral("p0.jpg"))});
     EXPECT_FALSE(QFileInfo(copyPath(QStringLiteral("p0.jpg"))).isSymLink());
     EXPECT_EQ(readFile(victim), QByteArray("keep me"));
-    EXPECT_EQ(readFile(copyPath(QStringLiteral("p0.jpg"))), controller.model()->photoAt(0)->jpegData().value());
+    EXPECT_EQ(readFile(copyPath(QStringLiteral("p0.jpg"))), partsOf(controller).model()->photoAt(0)->jpegData().value());
 }
 
 TEST_F(Transfer, WithoutAPrivateFolderOnlyOwnFilesAreDragged)
@@ -342,20 +343,20 @@ TEST_F(Transfer, WithoutAPrivateFolderOnlyOwnFilesAreDragged)
     QFile(notAFolder).open(QIODevice::WriteOnly);
     qputenv("HOME", QFile::encodeName(notAFolder));
     controller.photosList()->selectAll();
-    EXPECT_EQ(controller.transferController()->copySelectionToTemporaryFolder(),
-              QStringList{controller.model()->photoAt(rowNamed(QStringLiteral("plain.png")))->imageFilePath()});
+    EXPECT_EQ(partsOf(controller).transferController()->copySelectionToTemporaryFolder(),
+              QStringList{partsOf(controller).model()->photoAt(rowNamed(QStringLiteral("plain.png")))->imageFilePath()});
     selectRows(controller, {rowNamed(QStringLiteral("p0"))});
-    EXPECT_EQ(controller.model()->mimeData({}), nullptr);
+    EXPECT_EQ(partsOf(controller).model()->mimeData({}), nullptr);
 }
 
 TEST_F(Transfer, PreviewDragCarriesTIFFJPEGAndTheCopyInThisOrder)
 {
     addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("p0"), QStringLiteral("p1")});
     open();
-    PhotoImageView *preview = controller.imageView();
+    PhotoImageView *preview = partsOf(controller).imageView();
     EXPECT_EQ(preview->dragMimeData(), nullptr);
     selectRows(controller, {1});
-    const CachedPhotoPtr photo = controller.model()->photoAt(1);
+    const CachedPhotoPtr photo = partsOf(controller).model()->photoAt(1);
     ASSERT_EQ(preview->photo(), photo);
     const std::unique_ptr<QMimeData> data(preview->dragMimeData());
     ASSERT_TRUE(data);
@@ -383,11 +384,11 @@ TEST_F(Transfer, PreviewDragStartsOnThePressWithTheThumbnailCentred)
     open();
     RecordingImageView view;
     view.resize(200, 150);
-    view.setTransferController(controller.transferController());
+    view.setTransferController(partsOf(controller).transferController());
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 40));
     EXPECT_EQ(view.drags, 0); // an empty preview does nothing
 
-    const CachedPhotoPtr photo = controller.model()->photoAt(0);
+    const CachedPhotoPtr photo = partsOf(controller).model()->photoAt(0);
     view.setImage(photo->image());
     view.setPhoto(photo);
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, 40));

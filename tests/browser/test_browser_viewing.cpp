@@ -11,6 +11,7 @@
 #include "browser/ViewerActions.h"
 #include "presentation/PhotoRotation.h"
 #include "tests/browser/ExportFixture.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -41,7 +42,7 @@ protected:
         window->readUsers();
         ASSERT_TRUE(waitForLoads());
     }
-    ViewerActions *viewer() const { return window->viewerActions(); }
+    ViewerActions *viewer() const { return partsOf(*window).viewerActions(); }
 
     std::unique_ptr<BrowserWindow> window;
 };
@@ -50,7 +51,7 @@ TEST_F(Viewing, ASmallPhotoFillsThePreview)
 {
     open();
     selectRows(*window, {0});
-    PhotoImageView *preview = window->imageView();
+    PhotoImageView *preview = partsOf(*window).imageView();
     const QRectF shown = preview->shownImageRect();
     EXPECT_TRUE(shown.width() >= 0.6 * preview->width() || shown.height() >= 0.6 * preview->height())
         << shown.width() << " x " << shown.height() << " in " << preview->width() << " x " << preview->height();
@@ -82,15 +83,15 @@ TEST_F(Viewing, ReturnShowsThePhotoFullScreenAndEscapeReturnsOnTheSteppedToPhoto
     EXPECT_EQ(full->currentRow(), 2);
     QTest::keyClick(full, Qt::Key_Escape);
     EXPECT_FALSE(viewer()->fullScreenViewer() && viewer()->fullScreenViewer()->isVisible());
-    EXPECT_EQ(window->selection()->currentRow(), 2);
-    EXPECT_EQ(window->selection()->selectedRows(), QList<int>{2});
+    EXPECT_EQ(partsOf(*window).selection()->currentRow(), 2);
+    EXPECT_EQ(partsOf(*window).selection()->selectedRows(), QList<int>{2});
 
     // F11 and a double-click on the preview do the same.
     viewer()->fullScreenAction()->trigger();
     ASSERT_TRUE(viewer()->fullScreenViewer());
     EXPECT_EQ(viewer()->fullScreenViewer()->currentRow(), 2);
     viewer()->fullScreenViewer()->close();
-    QTest::mouseDClick(window->imageView(), Qt::LeftButton, {}, window->imageView()->rect().center());
+    QTest::mouseDClick(partsOf(*window).imageView(), Qt::LeftButton, {}, partsOf(*window).imageView()->rect().center());
     ASSERT_TRUE(viewer()->fullScreenViewer());
     EXPECT_TRUE(viewer()->fullScreenViewer()->isVisible());
     viewer()->fullScreenViewer()->close();
@@ -107,52 +108,52 @@ TEST_F(Viewing, TheGridShowsManyThumbnailsAndItsModeAndSizeAreKept)
     EXPECT_GE(grid->thumbnailSize(), 96);
     QListView *view = grid->view();
     int shown = 0;
-    for (int row = 0; row < window->model()->rowCount(); ++row)
-        if (view->viewport()->rect().contains(view->visualRect(window->model()->index(row, 0))))
+    for (int row = 0; row < partsOf(*window).model()->rowCount(); ++row)
+        if (view->viewport()->rect().contains(view->visualRect(partsOf(*window).model()->index(row, 0))))
             ++shown;
     EXPECT_GE(shown, 12);
     grid->sizeSlider()->setValue(200);
     // A selection in the grid is the list's selection.
-    view->selectionModel()->select(window->model()->index(5, 0), QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(window->selection()->selectedRows(), QList<int>{5});
+    view->selectionModel()->select(partsOf(*window).model()->index(5, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(partsOf(*window).selection()->selectedRows(), QList<int>{5});
 
     window->close();
     window = std::make_unique<BrowserWindow>();
-    EXPECT_TRUE(window->viewerActions()->thumbnailMode());
-    EXPECT_EQ(window->viewerActions()->grid()->thumbnailSize(), 200);
-    window->viewerActions()->thumbnailsAction()->trigger();
-    EXPECT_FALSE(window->viewerActions()->thumbnailMode());
+    EXPECT_TRUE(partsOf(*window).viewerActions()->thumbnailMode());
+    EXPECT_EQ(partsOf(*window).viewerActions()->grid()->thumbnailSize(), 200);
+    partsOf(*window).viewerActions()->thumbnailsAction()->trigger();
+    EXPECT_FALSE(partsOf(*window).viewerActions()->thumbnailMode());
 }
 
 TEST_F(Viewing, TheWindowsSizeAndTheListsWidthAreRestored)
 {
     open();
     window->resize(700, 500);
-    window->splitView()->setSizes({260, 440});
-    const int listWidth = window->splitView()->sizes().value(0);
+    partsOf(*window).splitView()->setSizes({260, 440});
+    const int listWidth = partsOf(*window).splitView()->sizes().value(0);
     window->close();
     BrowserWindow again;
     EXPECT_EQ(again.size(), QSize(700, 500));
     again.show();
-    EXPECT_EQ(again.splitView()->sizes().value(0), listWidth);
+    EXPECT_EQ(partsOf(again).splitView()->sizes().value(0), listWidth);
 }
 
 TEST_F(Viewing, RotateTurnsThePreviewAndIsRemembered)
 {
     open(2);
     selectRows(*window, {0});
-    const QSize upright = window->imageView()->image().size();
+    const QSize upright = partsOf(*window).imageView()->image().size();
     EXPECT_EQ(viewer()->rotateRightAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     EXPECT_EQ(viewer()->rotateLeftAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
     viewer()->rotateRightAction()->trigger();
-    EXPECT_EQ(window->imageView()->image().size(), upright.transposed());
-    EXPECT_EQ(PhotoRotation::quarterTurns(*window->model()->photoAt(0)), 1);
+    EXPECT_EQ(partsOf(*window).imageView()->image().size(), upright.transposed());
+    EXPECT_EQ(PhotoRotation::quarterTurns(*partsOf(*window).model()->photoAt(0)), 1);
     viewer()->rotateLeftAction()->trigger();
     viewer()->rotateLeftAction()->trigger();
-    EXPECT_EQ(PhotoRotation::quarterTurns(*window->model()->photoAt(0)), 3);
-    EXPECT_EQ(PhotoRotation::quarterTurns(*window->model()->photoAt(1)), 0);
+    EXPECT_EQ(PhotoRotation::quarterTurns(*partsOf(*window).model()->photoAt(0)), 3);
+    EXPECT_EQ(PhotoRotation::quarterTurns(*partsOf(*window).model()->photoAt(1)), 0);
     // Nothing is written beside the photos.
-    EXPECT_EQ(PhotoRotation::settingsKey(*window->model()->photoAt(0)).left(10), QStringLiteral("rotations/"));
+    EXPECT_EQ(PhotoRotation::settingsKey(*partsOf(*window).model()->photoAt(0)).left(10), QStringLiteral("rotations/"));
 }
 
 TEST_F(Viewing, TheViewMenusSortActionsAreExclusiveAndTheHeaderNamesTheKey)
@@ -167,17 +168,17 @@ TEST_F(Viewing, TheViewMenusSortActionsAreExclusiveAndTheHeaderNamesTheKey)
     EXPECT_TRUE(viewer()->sortByDateAction()->isChecked());
     EXPECT_TRUE(viewer()->descendingAction()->isChecked());
     QHeaderView *header = window->photosList()->horizontalHeader();
-    EXPECT_EQ(window->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Photos by date"));
+    EXPECT_EQ(partsOf(*window).model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Photos by date"));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
     viewer()->sortByNameAction()->trigger();
     EXPECT_TRUE(viewer()->sortByNameAction()->isChecked());
     EXPECT_FALSE(viewer()->sortByDateAction()->isChecked());
-    EXPECT_EQ(window->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Photos by name"));
-    EXPECT_EQ(window->model()->photoAt(0)->imageName(), QStringLiteral("p2"));
+    EXPECT_EQ(partsOf(*window).model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Photos by name"));
+    EXPECT_EQ(partsOf(*window).model()->photoAt(0)->imageName(), QStringLiteral("p2"));
     viewer()->ascendingAction()->trigger();
     EXPECT_FALSE(viewer()->descendingAction()->isChecked());
-    EXPECT_EQ(window->model()->photoAt(0)->imageName(), QStringLiteral("p0"));
+    EXPECT_EQ(partsOf(*window).model()->photoAt(0)->imageName(), QStringLiteral("p0"));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     // A click on the header turns the direction, and the menu follows.
     window->sortDirectionClicked();

@@ -13,6 +13,7 @@
 #include "browser/PhotosTableView.h"
 #include "hotsync/HSManager.h"
 #include "tests/browser/BrowserFixture.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
@@ -57,9 +58,9 @@ bool itemEnabled(const QComboBox *combo, int index)
 QStringList rowNames(BrowserWindow &controller)
 {
     QStringList names;
-    const int rows = controller.model()->rowCount();
+    const int rows = partsOf(controller).model()->rowCount();
     for (int row = 0; row < rows; ++row)
-        names.append(controller.model()->photoAt(row)->imageName());
+        names.append(partsOf(controller).model()->photoAt(row)->imageName());
     return names;
 }
 
@@ -88,15 +89,15 @@ TEST_F(Window, NoUsersLeavesBothPopupsEmptyAndDisabled)
     BrowserWindow controller;
     controller.readUsers();
     EXPECT_TRUE(waitForLoads());
-    EXPECT_EQ(controller.usersList()->count(), 0);
-    EXPECT_FALSE(controller.usersList()->isEnabled());
-    EXPECT_EQ(controller.categoryList()->count(), 0);
-    EXPECT_FALSE(controller.categoryList()->isEnabled());
+    EXPECT_EQ(partsOf(controller).usersList()->count(), 0);
+    EXPECT_FALSE(partsOf(controller).usersList()->isEnabled());
+    EXPECT_EQ(partsOf(controller).categoryList()->count(), 0);
+    EXPECT_FALSE(partsOf(controller).categoryList()->isEnabled());
     EXPECT_EQ(controller.photosList()->model()->rowCount(), 0);
     EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Pictarn"));
     EXPECT_EQ(controller.displayName(), QStringLiteral("Pictarn"));
     EXPECT_EQ(controller.currentUserID(), 0xFFFFFFFFu);
-    EXPECT_FALSE(controller.cachedPhotos().has_value());
+    EXPECT_FALSE(partsOf(controller).cachedPhotos().has_value());
 }
 
 // A window without users says where it looked and offers to open another folder, instead
@@ -108,10 +109,10 @@ TEST_F(Window, NoUsersSaysWhereItLookedAndOffersToOpenAFolder)
     controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_FALSE(controller.hasUsers());
-    QWidget *panel = controller.noUsersPanel();
+    QWidget *panel = partsOf(controller).noUsersPanel();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_FALSE(controller.splitView()->isVisible());
+    EXPECT_FALSE(partsOf(controller).splitView()->isVisible());
     const auto *text = panel->findChild<QLabel *>(QStringLiteral("noUsersText"));
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->text().contains(QDir::toNativeSeparators(root.path()))) << qPrintable(text->text());
@@ -127,7 +128,7 @@ TEST_F(Window, NoUsersSaysWhereItLookedAndOffersToOpenAFolder)
     withUsers.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_TRUE(withUsers.hasUsers());
-    EXPECT_FALSE(withUsers.noUsersPanel());
+    EXPECT_FALSE(partsOf(withUsers).noUsersPanel());
 }
 
 TEST_F(Window, UsersPopupTitlesCountsAndTheRememberedUser)
@@ -143,13 +144,13 @@ TEST_F(Window, UsersPopupTitlesCountsAndTheRememberedUser)
     BrowserWindow controller;
     controller.readUsers();
     EXPECT_TRUE(waitForLoads());
-    EXPECT_EQ(itemTitles(controller.usersList()),
+    EXPECT_EQ(itemTitles(partsOf(controller).usersList()),
               (QStringList{QStringLiteral("Anna"), QStringLiteral("Ben (1)"), QStringLiteral("Carl (12)")}));
-    EXPECT_FALSE(itemEnabled(controller.usersList(), 0));
-    EXPECT_TRUE(itemEnabled(controller.usersList(), 1));
-    EXPECT_EQ(controller.usersList()->currentIndex(), 2);
+    EXPECT_FALSE(itemEnabled(partsOf(controller).usersList(), 0));
+    EXPECT_TRUE(itemEnabled(partsOf(controller).usersList(), 1));
+    EXPECT_EQ(partsOf(controller).usersList()->currentIndex(), 2);
     EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Carl (12) - Pictarn"));
-    EXPECT_EQ(controller.cachedPhotos()->size(), 12u);
+    EXPECT_EQ(partsOf(controller).cachedPhotos()->size(), 12u);
     EXPECT_EQ(UserDefaults::value(UserDefaults::SelectedHotsyncUser).toUInt(), idOf(QStringLiteral("Carl")));
 }
 
@@ -161,7 +162,7 @@ TEST_F(Window, ARememberedUserThatIsGoneChoosesTheFirst)
     BrowserWindow controller;
     controller.readUsers();
     EXPECT_TRUE(waitForLoads());
-    EXPECT_EQ(controller.usersList()->currentIndex(), 0);
+    EXPECT_EQ(partsOf(controller).usersList()->currentIndex(), 0);
     EXPECT_EQ(UserDefaults::value(UserDefaults::SelectedHotsyncUser).toUInt(), idOf(QStringLiteral("Ben")));
 }
 
@@ -173,7 +174,7 @@ TEST_F(Window, CategoryPopupSkipsEmptyNamesAndCountsTheCache)
     BrowserWindow controller;
     controller.readUsers();
     EXPECT_TRUE(waitForLoads());
-    QComboBox *categories = controller.categoryList();
+    QComboBox *categories = partsOf(controller).categoryList();
     EXPECT_EQ(itemTitles(categories), (QStringList{QStringLiteral("All Categories"), QStringLiteral("Unfiled (1)"),
                                                    QStringLiteral("Family (2)"), QStringLiteral("Work")}));
     EXPECT_EQ(categories->itemData(0).toInt(), 255);
@@ -218,7 +219,7 @@ TEST_F(Window, SortKeyDirectionAndIndicator)
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("mango"), QStringLiteral("Apple")}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     // An order set on the session re-sorts the list and is no choice to remember.
-    controller.session()->setSortOrder(SortKey::Name, Qt::AscendingOrder);
+    partsOf(controller).session()->setSortOrder(SortKey::Name, Qt::AscendingOrder);
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("Apple"), QStringLiteral("mango"), QStringLiteral("zebra")}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrder), 0);
@@ -245,11 +246,11 @@ TEST_F(Window, ANewWindowTakesTheRememberedOrder)
         BrowserWindow controller;
         controller.readUsers();
         EXPECT_TRUE(waitForLoads());
-        EXPECT_EQ(controller.session()->order().key, c.sortKey);
-        EXPECT_EQ(controller.session()->order().direction, c.sortDirection);
+        EXPECT_EQ(partsOf(controller).session()->order().key, c.sortKey);
+        EXPECT_EQ(partsOf(controller).session()->order().direction, c.sortDirection);
         EXPECT_EQ(controller.photosList()->horizontalHeader()->sortIndicatorOrder(), c.sortDirection);
-        EXPECT_EQ(controller.model()->order().key, c.sortKey);
-        EXPECT_EQ(controller.model()->order().direction, c.sortDirection);
+        EXPECT_EQ(partsOf(controller).model()->order().key, c.sortKey);
+        EXPECT_EQ(partsOf(controller).model()->order().direction, c.sortDirection);
     }
     BrowserWindow controller;
     controller.readUsers();
@@ -272,41 +273,41 @@ TEST_F(Window, AResortOrACategoryChangeKeepsTheSelectedPhotos)
     EXPECT_TRUE(waitForLoads());
     const auto names = [&] {
         QStringList list;
-        for (const CachedPhotoPtr &photo : controller.selection()->selectedPhotos())
+        for (const CachedPhotoPtr &photo : partsOf(controller).selection()->selectedPhotos())
             list.append(photo->imageName());
         return list;
     };
     selectRows(controller, {0, 3}); // newest first: p4 and p1, p1 current
     ASSERT_EQ(names(), (QStringList{QStringLiteral("p4"), QStringLiteral("p1")}));
-    const CachedPhotoPtr shown = controller.imageView()->photo();
+    const CachedPhotoPtr shown = partsOf(controller).imageView()->photo();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->imageName(), QStringLiteral("p1"));
-    const QString label = controller.numPhotosLabel()->text();
+    const QString label = partsOf(controller).numPhotosLabel()->text();
 
     controller.sortDirectionClicked(); // oldest first
-    EXPECT_EQ(controller.selection()->selectedRows(), (QList<int>{1, 4}));
+    EXPECT_EQ(partsOf(controller).selection()->selectedRows(), (QList<int>{1, 4}));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("p1"), QStringLiteral("p4")}));
-    EXPECT_EQ(controller.selection()->currentPhoto(), shown);
-    EXPECT_EQ(controller.imageView()->photo(), shown);
-    EXPECT_EQ(controller.numPhotosLabel()->text(), label);
+    EXPECT_EQ(partsOf(controller).selection()->currentPhoto(), shown);
+    EXPECT_EQ(partsOf(controller).imageView()->photo(), shown);
+    EXPECT_EQ(partsOf(controller).numPhotosLabel()->text(), label);
 
     controller.changeSortOrder(1); // names A to Z
     EXPECT_EQ(names(), (QStringList{QStringLiteral("p1"), QStringLiteral("p4")}));
-    EXPECT_EQ(controller.selection()->currentPhoto(), shown);
+    EXPECT_EQ(partsOf(controller).selection()->currentPhoto(), shown);
 
     // The "Even" category holds p0, p2 and p4: p4 stays selected, p1 drops out.
-    const int even = controller.categoryList()->findText(QStringLiteral("Even (3)"));
+    const int even = partsOf(controller).categoryList()->findText(QStringLiteral("Even (3)"));
     ASSERT_GT(even, 0);
-    controller.categoryList()->setCurrentIndex(even);
+    partsOf(controller).categoryList()->setCurrentIndex(even);
     controller.categoryChanged();
     EXPECT_EQ(names(), QStringList{QStringLiteral("p4")});
-    EXPECT_EQ(controller.imageView()->photo(), controller.selection()->currentPhoto());
-    EXPECT_EQ(controller.imageView()->photo()->imageName(), QStringLiteral("p4"));
+    EXPECT_EQ(partsOf(controller).imageView()->photo(), partsOf(controller).selection()->currentPhoto());
+    EXPECT_EQ(partsOf(controller).imageView()->photo()->imageName(), QStringLiteral("p4"));
     // Back to all of them: p4 is still the one.
-    controller.categoryList()->setCurrentIndex(0);
+    partsOf(controller).categoryList()->setCurrentIndex(0);
     controller.categoryChanged();
     EXPECT_EQ(names(), QStringList{QStringLiteral("p4")});
-    EXPECT_EQ(controller.imageView()->photo()->imageName(), QStringLiteral("p4"));
+    EXPECT_EQ(partsOf(controller).imageView()->photo()->imageName(), QStringLiteral("p4"));
 }
 
 TEST_F(Window, PreviewInfoLineAndSaveSelectionFollowTheSelection)
@@ -317,18 +318,18 @@ TEST_F(Window, PreviewInfoLineAndSaveSelectionFollowTheSelection)
     controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_FALSE(controller.validateSaveSelection());
-    EXPECT_TRUE(controller.imageView()->image().isNull());
-    EXPECT_TRUE(controller.numPhotosLabel()->text().startsWith(QStringLiteral("5 photos, ")));
-    EXPECT_TRUE(controller.numPhotosLabel()->text().contains(QStringLiteral("Last backup ")));
+    EXPECT_TRUE(partsOf(controller).imageView()->image().isNull());
+    EXPECT_TRUE(partsOf(controller).numPhotosLabel()->text().startsWith(QStringLiteral("5 photos, ")));
+    EXPECT_TRUE(partsOf(controller).numPhotosLabel()->text().contains(QStringLiteral("Last backup ")));
 
     selectRows(controller, {2, 4});
     EXPECT_TRUE(controller.validateSaveSelection());
-    EXPECT_EQ(controller.selection()->currentRow(), 4);
-    EXPECT_EQ(controller.imageView()->photo(), controller.model()->photoAt(4));
-    EXPECT_FALSE(controller.imageView()->image().isNull());
-    EXPECT_TRUE(controller.numPhotosLabel()->text().startsWith(QStringLiteral("5 photos, 2 selected, ")));
-    EXPECT_EQ(controller.selection()->selectedPhotos().size(), 2u);
-    EXPECT_EQ(controller.selection()->selectedPhotos().front(), controller.model()->photoAt(2));
+    EXPECT_EQ(partsOf(controller).selection()->currentRow(), 4);
+    EXPECT_EQ(partsOf(controller).imageView()->photo(), partsOf(controller).model()->photoAt(4));
+    EXPECT_FALSE(partsOf(controller).imageView()->image().isNull());
+    EXPECT_TRUE(partsOf(controller).numPhotosLabel()->text().startsWith(QStringLiteral("5 photos, 2 selected, ")));
+    EXPECT_EQ(partsOf(controller).selection()->selectedPhotos().size(), 2u);
+    EXPECT_EQ(partsOf(controller).selection()->selectedPhotos().front(), partsOf(controller).model()->photoAt(2));
 }
 
 TEST_F(Window, ProgressSheetBeginsOnceAndEnds)
@@ -407,24 +408,24 @@ TEST_F(Window, BuildCorrectsTheCountAndReportsUnreadablePhotos)
     controller.window()->show();
     controller.readUsers();
     EXPECT_TRUE(waitForLoads());
-    EXPECT_EQ(controller.hotsyncUsers().front().photosCount, 1u);
-    EXPECT_EQ(controller.usersList()->itemText(0), QStringLiteral("Ben (1)"));
+    EXPECT_EQ(partsOf(controller).hotsyncUsers().front().photosCount, 1u);
+    EXPECT_EQ(partsOf(controller).usersList()->itemText(0), QStringLiteral("Ben (1)"));
     EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Ben (1) - Pictarn"));
     // A band in the window, never a dialog.
     EXPECT_FALSE(QApplication::activeModalWidget());
-    ASSERT_TRUE(controller.messageBar()->isVisible());
-    EXPECT_EQ(controller.messageBar()->text(), QStringLiteral("2 photos could not be read and are not shown."));
+    ASSERT_TRUE(partsOf(controller).messageBar()->isVisible());
+    EXPECT_EQ(partsOf(controller).messageBar()->text(), QStringLiteral("2 photos could not be read and are not shown."));
     EXPECT_FALSE(controller.findChild<QWidget *>(QStringLiteral("loadStatus"))->isVisible());
 
     // Picking the shown user again changes nothing: no new load, the selection stays, and a
     // band closed stays closed.
     controller.photosList()->selectRow(0);
-    controller.messageBar()->closeButton()->click();
-    QSignalSpy loads(controller.session(), &PhotoSession::loadStarted);
-    emit controller.usersList()->activated(controller.usersList()->currentIndex());
+    partsOf(controller).messageBar()->closeButton()->click();
+    QSignalSpy loads(partsOf(controller).session(), &PhotoSession::loadStarted);
+    emit partsOf(controller).usersList()->activated(partsOf(controller).usersList()->currentIndex());
     EXPECT_EQ(loads.count(), 0);
-    EXPECT_FALSE(controller.messageBar()->isVisible());
-    EXPECT_EQ(controller.selection()->selectedRows(), QList<int>{0});
+    EXPECT_FALSE(partsOf(controller).messageBar()->isVisible());
+    EXPECT_EQ(partsOf(controller).selection()->selectedRows(), QList<int>{0});
     EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
@@ -438,12 +439,12 @@ TEST_F(Window, AStoreThatCannotBeReadIsNamedInTheBand)
     controller.window()->show();
     controller.readUsers();
     EXPECT_TRUE(waitForLoads());
-    ASSERT_EQ(controller.hotsyncUsers().size(), 1);
-    EXPECT_TRUE(controller.hotsyncUsers().front().unreadable);
-    const auto *model = qobject_cast<const QStandardItemModel *>(controller.usersList()->model());
+    ASSERT_EQ(partsOf(controller).hotsyncUsers().size(), 1);
+    EXPECT_TRUE(partsOf(controller).hotsyncUsers().front().unreadable);
+    const auto *model = qobject_cast<const QStandardItemModel *>(partsOf(controller).usersList()->model());
     ASSERT_TRUE(model);
     EXPECT_TRUE(model->item(0)->isEnabled());
-    MessageBar *band = controller.messageBar();
+    MessageBar *band = partsOf(controller).messageBar();
     ASSERT_TRUE(band->isVisible());
     EXPECT_EQ(band->text(), QStringLiteral("The image library of Cy could not be read: it is not a file. Its photos are missing."));
     EXPECT_TRUE(band->details().startsWith(QStringLiteral("Database \""))) << band->details().toStdString();
@@ -460,13 +461,13 @@ TEST_F(Window, SplitViewLimits)
     controller.window()->resize(900, 600);
     controller.window()->show();
     // The list keeps 200 points and the preview 250, wherever the divider is put.
-    const int width = controller.splitView()->width();
-    controller.splitView()->setSizes({50, width - 50});
-    EXPECT_GE(controller.splitView()->sizes().first(), 200);
-    controller.splitView()->setSizes({width - 10, 10});
-    EXPECT_GE(controller.splitView()->sizes().last(), 250);
-    controller.splitView()->setSizes({300, width - 300});
-    EXPECT_EQ(controller.splitView()->sizes().first(), 300);
+    const int width = partsOf(controller).splitView()->width();
+    partsOf(controller).splitView()->setSizes({50, width - 50});
+    EXPECT_GE(partsOf(controller).splitView()->sizes().first(), 200);
+    partsOf(controller).splitView()->setSizes({width - 10, 10});
+    EXPECT_GE(partsOf(controller).splitView()->sizes().last(), 250);
+    partsOf(controller).splitView()->setSizes({300, width - 300});
+    EXPECT_EQ(partsOf(controller).splitView()->sizes().first(), 300);
 }
 
 } // namespace
@@ -519,8 +520,8 @@ TEST_F(Window, ALoadRunsBesideTheWindowAndEscapeStopsIt)
     EXPECT_GT(rows, 0);
     EXPECT_LT(rows, 600);
     // Newest first, as loaded so far.
-    EXPECT_EQ(controller.model()->photoAt(0)->imageName(), QStringLiteral("p%1").arg(rows - 1, 4, 10, QLatin1Char('0')));
+    EXPECT_EQ(partsOf(controller).model()->photoAt(0)->imageName(), QStringLiteral("p%1").arg(rows - 1, 4, 10, QLatin1Char('0')));
     const QString info = controller.findChild<QLabel *>(QStringLiteral("numPhotosLabel"))->text();
     EXPECT_TRUE(info.startsWith(QStringLiteral("Loading stopped: %1 of 600 photos.").arg(rows))) << qPrintable(info);
-    EXPECT_FALSE(controller.messageBar()->isVisible());
+    EXPECT_FALSE(partsOf(controller).messageBar()->isVisible());
 }

@@ -12,6 +12,7 @@
 #include "browser/PhotosTableView.h"
 #include "presentation/Translations.h"
 #include "tests/browser/BrowserFixture.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -97,14 +98,14 @@ TEST_F(GermanWindow, MenusPopupsTitleAndInfoLine)
                 IsSupersetOf({QStringLiteral("&Kopieren"), QStringLiteral("&Alles auswählen"), QStringLiteral("&Dienste")}));
     EXPECT_THAT(actionTexts(help->actions()), IsSupersetOf({QStringLiteral("Ü&ber Pictarn")}));
 
-    EXPECT_EQ(itemTitles(controller.categoryList()),
+    EXPECT_EQ(itemTitles(partsOf(controller).categoryList()),
               (QStringList{QStringLiteral("Alle Kategorien"), QStringLiteral("Nicht abgelegt (2)"), QStringLiteral("Garten (1)")}));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ben (3) – Pictarn"));
     EXPECT_EQ(controller.photosList()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Fotos nach Datum"));
-    EXPECT_EQ(controller.usersList()->accessibleName(), QStringLiteral("HotSync-Benutzer"));
+    EXPECT_EQ(partsOf(controller).usersList()->accessibleName(), QStringLiteral("HotSync-Benutzer"));
     EXPECT_EQ(controller.photosList()->accessibleName(), QStringLiteral("Fotos der gewählten Kategorie"));
 
-    const QLabel *info = controller.numPhotosLabel();
+    const QLabel *info = partsOf(controller).numPhotosLabel();
     EXPECT_TRUE(info->text().startsWith(QStringLiteral("3 Fotos, "))) << qPrintable(info->text());
     EXPECT_TRUE(info->text().contains(QStringLiteral(" KB. Letzte Sicherung: "))) << qPrintable(info->text());
     QItemSelectionModel *selection = controller.photosList()->selectionModel();
