@@ -14,11 +14,13 @@
 #include "browser/CachedPhotoCell.h"
 #include "browser/PhotoGrid.h"
 #include "browser/ThumbnailLoader.h"
+#include "browser/ViewerActions.h"
 #include "presentation/Translations.h"
 #include "tools/sampledata/SampleData.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QListView>
 #include <QScrollBar>
 #include <QElapsedTimer>
@@ -104,22 +106,30 @@ int main(int argc, char *argv[])
 
     QComboBox *categories = controller.findChild<QComboBox *>(QStringLiteral("categoryList"));
     PhotoListModel *model = controller.findChild<PhotoListModel *>(QStringLiteral("photoListModel"));
+    // What the user does: picks a category, clicks the header, picks a sort key.
+    const auto chooseCategory = [categories](int index) {
+        categories->setCurrentIndex(index);
+        emit categories->activated(index);
+    };
+    QHeaderView *listHeader = controller.photosList()->horizontalHeader();
+    const auto clickHeader = [listHeader] { emit listHeader->sectionClicked(0); };
+    ViewerActions *viewer = controller.findChild<ViewerActions *>(QStringLiteral("viewerActions"));
+    const auto sortBy = [viewer](int key) { (key != 0 ? viewer->sortByNameAction() : viewer->sortByDateAction())->trigger(); };
     // With --profile N the list operations run N more times, for a profiler.
     const int profileRounds = args.contains(QStringLiteral("--profile")) ? args.value(args.indexOf(QStringLiteral("--profile")) + 1).toInt() : 0;
     for (int round = 0; round < profileRounds; ++round) {
-        categories->setCurrentIndex(round % 2 ? 0 : 2);
-        controller.categoryChanged();
-        controller.sortDirectionClicked();
-        controller.changeSortOrder(round % 2);
+        chooseCategory(round % 2 ? 0 : 2);
+        clickHeader();
+        sortBy(round % 2);
         controller.photosList()->selectRow(round * 37 % count);
         QCoreApplication::processEvents();
     }
-    const double category = milliseconds([&] { categories->setCurrentIndex(2); controller.categoryChanged(); });
-    const double all = milliseconds([&] { categories->setCurrentIndex(0); controller.categoryChanged(); });
-    const double header = milliseconds([&] { controller.sortDirectionClicked(); });
-    const double byName = milliseconds([&] { controller.changeSortOrder(1); });
+    const double category = milliseconds([&] { chooseCategory(2); });
+    const double all = milliseconds([&] { chooseCategory(0); });
+    const double header = milliseconds([&] { clickHeader(); });
+    const double byName = milliseconds([&] { sortBy(1); });
     const double resortByName = milliseconds([&] { model->setSortOrder(SortKey::Name, model->order().direction); });
-    const double byDate = milliseconds([&] { controller.changeSortOrder(0); });
+    const double byDate = milliseconds([&] { sortBy(0); });
     const double select = milliseconds([&] { controller.photosList()->selectRow(count / 2); });
     const double selectAll = milliseconds([&] { controller.photosList()->selectAll(); });
     cell->painted = 0;

@@ -509,13 +509,6 @@ quint32 BrowserWindow::currentUserID() const
     return itemTag(users, users->currentIndex());
 }
 
-void BrowserWindow::changeSortOrder(int sortKey)
-{
-    const SortKey key = sortKey != 0 ? SortKey::Name : SortKey::CaptureDate;
-    if (key != m_session->order().key)
-        chooseSortOrder(key, m_session->order().direction);
-}
-
 void BrowserWindow::sortDirectionClicked()
 {
     const bool wasDescending = m_session->order().direction == Qt::DescendingOrder;

@@ -71,19 +71,6 @@ public:
     // Reads the users, counts their photos and chooses the remembered user.
     void readUsers();
 
-    QString displayName() const;
-    quint32 currentUserID() const;
-
-    // Users and categories.
-    void hotsyncUserChanged();
-    void categoryChanged();
-    void updateUsersMenu();
-    void reloadCategoryPopup();
-
-    // The sort: a key from the contextual menu, the direction from a click on the header.
-    void changeSortOrder(int sortKey);
-    void sortDirectionClicked();
-
     // Save Selection is enabled: a row is selected.
     bool validateSaveSelection() const;
 
@@ -104,6 +91,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QString displayName() const;
+    quint32 currentUserID() const;
+
+    // Users and categories.
+    void hotsyncUserChanged();
+    void categoryChanged();
+    void updateUsersMenu();
+    void reloadCategoryPopup();
+
+    // A click on the header turns the sort direction.
+    void sortDirectionClicked();
+
     void setUpTable();
     void setUpViewer();
     void askOpenMany(int count);

@@ -13,6 +13,7 @@
 #include "browser/TransferController.h"
 #include "browser/PhotosTableView.h"
 #include "tests/browser/BrowserFixture.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -99,7 +100,7 @@ protected:
 
     QString userTemporaryFolder(const BrowserWindow &controller) const
     {
-        return runtime.path() + QStringLiteral("/io.github.pictarn.pictarn/") + QString::number(controller.currentUserID());
+        return runtime.path() + QStringLiteral("/io.github.pictarn.pictarn/") + QString::number(partsOf(controller).session()->currentUserID());
     }
 
     QTemporaryDir runtime;

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSplitter>
@@ -57,6 +58,21 @@ public:
     QAction *printAction() const { return part<QAction>("printAction"); }
     QAction *copyAction() const { return part<QAction>("copyAction"); }
     QAction *openInImageViewerAction() const { return part<QAction>("openInImageViewerAction"); }
+
+    // What the user does: picks the category pop-up's item `index`, clicks the list's
+    // header, picks a sort key.
+    void chooseCategory(int index) const
+    {
+        QComboBox *categories = categoryList();
+        categories->setCurrentIndex(index);
+        emit categories->activated(index);
+    }
+    void clickSortHeader() const { emit photosList()->horizontalHeader()->sectionClicked(0); }
+    void sortBy(SortKey key) const
+    {
+        ViewerActions *actions = viewerActions();
+        (key == SortKey::Name ? actions->sortByNameAction() : actions->sortByDateAction())->trigger();
+    }
 
     const std::optional<PhotoList> &cachedPhotos() const { return session()->photos(); }
     const QStringList &categoryNames() const { return session()->categoryNames(); }

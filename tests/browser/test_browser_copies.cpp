@@ -50,7 +50,7 @@ protected:
     QString applicationFolder() const { return runtime.path() + QLatin1Char('/') + ApplicationIdentifier; }
     QString userFolder(const BrowserWindow &controller) const
     {
-        return applicationFolder() + QLatin1Char('/') + QString::number(controller.currentUserID());
+        return applicationFolder() + QLatin1Char('/') + QString::number(partsOf(controller).session()->currentUserID());
     }
 
     // Plants the links the row asks for; returns where they were planted.
@@ -132,7 +132,7 @@ TEST_P(TemporaryCopies, StayInThePrivateFolderAndPlantedLinksGo)
     for (const QString &path : planted)
         EXPECT_FALSE(isLink(path)) << path.toStdString();
 
-    const std::optional<QString> folder = createTemporaryPathForUser(controller.currentUserID());
+    const std::optional<QString> folder = createTemporaryPathForUser(partsOf(controller).session()->currentUserID());
     ASSERT_TRUE(folder);
     EXPECT_FALSE(liesInside(*folder, root.path()));
     EXPECT_FALSE(liesInside(*folder, decoy.path()));

@@ -8,6 +8,7 @@
 #include "tests/browser/BrowserFixture.h"
 #include "tests/testutils/TreeSnapshot.h"
 #include "tests/testutils/X11Session.h"
+#include "tests/browser/WindowParts.h"
 
 #include <QAbstractItemView>
 #include <QMainWindow>
@@ -60,7 +61,7 @@ EXPECT_TRUE(waitForLoads());
     EXPECT_EQ(done, QStringLiteral("done copy"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.windows().size() == 2; }, 5000));
     source.waitForFinished(10000);
-    EXPECT_EQ(app.frontWindow()->displayName(), QStringLiteral("Dora (1) - Pictarn"));
+    EXPECT_EQ(app.frontWindow()->windowTitle(), QStringLiteral("Dora (1) - Pictarn"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ben (1) - Pictarn"));
     EXPECT_EQ(snapshotDifference(before, treeSnapshot(other.path())), QString()) << "the dropped folder changed";
 }

@@ -66,10 +66,10 @@ protected:
                 selectRows(controller, {row});
         }
         choose(categories, 0);
-        controller.sortDirectionClicked();
-        controller.changeSortOrder(1);
-        controller.sortDirectionClicked();
-        controller.changeSortOrder(0);
+        partsOf(controller).clickSortHeader();
+        partsOf(controller).sortBy(SortKey::Name);
+        partsOf(controller).clickSortHeader();
+        partsOf(controller).sortBy(SortKey::CaptureDate);
         for (int row = 0; row < partsOf(controller).model()->rowCount(); ++row)
             selectRows(controller, {row});
         controller.photosList()->selectAll();

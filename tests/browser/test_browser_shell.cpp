@@ -38,7 +38,7 @@ TEST_F(Shell, LaunchOpensOneWindowTitledAfterTheUser)
     BrowserWindow *window = app.openWindow();
     EXPECT_TRUE(waitForLoads());
     ASSERT_EQ(app.windows().size(), 1u);
-    EXPECT_EQ(window->displayName(), QStringLiteral("Ben (2) - Pictarn"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ben (2) - Pictarn"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ben (2) - Pictarn"));
     EXPECT_EQ(AppController::servicesSendTypes(), QStringList{QStringLiteral("image/tiff")});
 
@@ -155,7 +155,7 @@ TEST_F(Shell, OpensAnotherHotSyncFolderOrOneUsersFolder)
     EXPECT_TRUE(waitForLoads());
     ASSERT_TRUE(root);
     EXPECT_EQ(partsOf(*root).hotsyncUsers().size(), 2);
-    EXPECT_EQ(root->displayName(), QStringLiteral("Dora (1) - Pictarn"));
+    EXPECT_EQ(root->windowTitle(), QStringLiteral("Dora (1) - Pictarn"));
     EXPECT_EQ(partsOf(*root).model()->photoAt(0)->imageName(), QStringLiteral("elsewhere"));
 
     BrowserWindow *single = app.openFolder(other.path() + QStringLiteral("/Emil"));
@@ -165,7 +165,7 @@ TEST_F(Shell, OpensAnotherHotSyncFolderOrOneUsersFolder)
     EXPECT_EQ(partsOf(*single).hotsyncUsers().front().userName, QStringLiteral("Emil"));
 
     // The default window still shows the HotSync library's users; folders are remembered.
-    EXPECT_EQ(app.openWindow()->displayName(), QStringLiteral("Ben (1) - Pictarn"));
+    EXPECT_EQ(app.openWindow()->windowTitle(), QStringLiteral("Ben (1) - Pictarn"));
     EXPECT_EQ(RecentFolders::list(), (QStringList{other.path() + QStringLiteral("/Emil"), other.path()}));
     EXPECT_EQ(app.openFolder(other.path() + QStringLiteral("/missing")), nullptr);
 }

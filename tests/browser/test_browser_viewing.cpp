@@ -181,7 +181,7 @@ TEST_F(Viewing, TheViewMenusSortActionsAreExclusiveAndTheHeaderNamesTheKey)
     EXPECT_EQ(partsOf(*window).model()->photoAt(0)->imageName(), QStringLiteral("p0"));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     // A click on the header turns the direction, and the menu follows.
-    window->sortDirectionClicked();
+    partsOf(*window).clickSortHeader();
     viewer()->updateActions();
     EXPECT_TRUE(viewer()->descendingAction()->isChecked());
 }

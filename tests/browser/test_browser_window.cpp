@@ -95,8 +95,8 @@ TEST_F(Window, NoUsersLeavesBothPopupsEmptyAndDisabled)
     EXPECT_FALSE(partsOf(controller).categoryList()->isEnabled());
     EXPECT_EQ(controller.photosList()->model()->rowCount(), 0);
     EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Pictarn"));
-    EXPECT_EQ(controller.displayName(), QStringLiteral("Pictarn"));
-    EXPECT_EQ(controller.currentUserID(), 0xFFFFFFFFu);
+    EXPECT_EQ(controller.windowTitle(), QStringLiteral("Pictarn"));
+    EXPECT_EQ(partsOf(controller).session()->currentUserID(), 0xFFFFFFFFu);
     EXPECT_FALSE(partsOf(controller).cachedPhotos().has_value());
 }
 
@@ -182,11 +182,9 @@ TEST_F(Window, CategoryPopupSkipsEmptyNamesAndCountsTheCache)
     EXPECT_EQ(categories->itemData(3).toInt(), 2);
     EXPECT_EQ(categories->currentIndex(), 0);
 
-    categories->setCurrentIndex(2);
-    controller.categoryChanged();
+    partsOf(controller).chooseCategory(2);
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
-    categories->setCurrentIndex(0);
-    controller.categoryChanged();
+    partsOf(controller).chooseCategory(0);
     EXPECT_EQ(controller.photosList()->model()->rowCount(), 3);
 }
 
@@ -201,21 +199,21 @@ TEST_F(Window, SortKeyDirectionAndIndicator)
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("mango"), QStringLiteral("Apple"), QStringLiteral("zebra")}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
-    controller.sortDirectionClicked();
+    partsOf(controller).clickSortHeader();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 1);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("mango")}));
-    controller.sortDirectionClicked();
+    partsOf(controller).clickSortHeader();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 0);
 
-    controller.changeSortOrder(1);
+    partsOf(controller).sortBy(SortKey::Name);
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("mango"), QStringLiteral("Apple")}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
     // A change of category keeps the order the session holds, whatever the settings say.
     UserDefaults::setValue(UserDefaults::PhotoSortOrder, 0);
     UserDefaults::setValue(UserDefaults::PhotoSortOrderDirection, 1);
-    controller.categoryChanged();
+    partsOf(controller).chooseCategory(partsOf(controller).categoryList()->currentIndex());
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("mango"), QStringLiteral("Apple")}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     // An order set on the session re-sorts the list and is no choice to remember.
@@ -256,7 +254,7 @@ TEST_F(Window, ANewWindowTakesTheRememberedOrder)
     controller.readUsers();
     EXPECT_TRUE(waitForLoads());
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("Apple"), QStringLiteral("mango"), QStringLiteral("zebra")}));
-    controller.sortDirectionClicked();
+    partsOf(controller).clickSortHeader();
     EXPECT_EQ(UserDefaults::integerForKey(UserDefaults::PhotoSortOrderDirection), 0);
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("mango"), QStringLiteral("Apple")}));
 }
@@ -284,14 +282,14 @@ TEST_F(Window, AResortOrACategoryChangeKeepsTheSelectedPhotos)
     EXPECT_EQ(shown->imageName(), QStringLiteral("p1"));
     const QString label = partsOf(controller).numPhotosLabel()->text();
 
-    controller.sortDirectionClicked(); // oldest first
+    partsOf(controller).clickSortHeader(); // oldest first
     EXPECT_EQ(partsOf(controller).selection()->selectedRows(), (QList<int>{1, 4}));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("p1"), QStringLiteral("p4")}));
     EXPECT_EQ(partsOf(controller).selection()->currentPhoto(), shown);
     EXPECT_EQ(partsOf(controller).imageView()->photo(), shown);
     EXPECT_EQ(partsOf(controller).numPhotosLabel()->text(), label);
 
-    controller.changeSortOrder(1); // names A to Z
+    partsOf(controller).sortBy(SortKey::Name); // names A to Z
     EXPECT_EQ(names(), (QStringList{QStringLiteral("p1"), QStringLiteral("p4")}));
     EXPECT_EQ(partsOf(controller).selection()->currentPhoto(), shown);
 
@@ -299,13 +297,13 @@ TEST_F(Window, AResortOrACategoryChangeKeepsTheSelectedPhotos)
     const int even = partsOf(controller).categoryList()->findText(QStringLiteral("Even (3)"));
     ASSERT_GT(even, 0);
     partsOf(controller).categoryList()->setCurrentIndex(even);
-    controller.categoryChanged();
+    partsOf(controller).chooseCategory(partsOf(controller).categoryList()->currentIndex());
     EXPECT_EQ(names(), QStringList{QStringLiteral("p4")});
     EXPECT_EQ(partsOf(controller).imageView()->photo(), partsOf(controller).selection()->currentPhoto());
     EXPECT_EQ(partsOf(controller).imageView()->photo()->imageName(), QStringLiteral("p4"));
     // Back to all of them: p4 is still the one.
     partsOf(controller).categoryList()->setCurrentIndex(0);
-    controller.categoryChanged();
+    partsOf(controller).chooseCategory(partsOf(controller).categoryList()->currentIndex());
     EXPECT_EQ(names(), QStringList{QStringLiteral("p4")});
     EXPECT_EQ(partsOf(controller).imageView()->photo()->imageName(), QStringLiteral("p4"));
 }
