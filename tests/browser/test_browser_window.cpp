@@ -259,6 +259,31 @@ TEST_F(Window, ANewWindowTakesTheRememberedOrder)
     EXPECT_EQ(rowNames(controller), (QStringList{QStringLiteral("zebra"), QStringLiteral("mango"), QStringLiteral("Apple")}));
 }
 
+// Each window keeps its own order: a sort chosen in one re-sorts no other, not even at its
+// next change of category or user.
+TEST_F(Window, ASortChosenInOneWindowLeavesTheOtherInItsOrder)
+{
+    addLibraryUser(QStringLiteral("Ben"), {QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("mango")},
+                   {QString(), QStringLiteral("Trip")}, {1, 1, 1});
+    BrowserWindow first;
+    BrowserWindow second;
+    first.readUsers();
+    second.readUsers();
+    EXPECT_TRUE(waitForLoads());
+    partsOf(first).sortBy(SortKey::Name);
+    partsOf(first).clickSortHeader();
+    EXPECT_EQ(rowNames(first), (QStringList{QStringLiteral("Apple"), QStringLiteral("mango"), QStringLiteral("zebra")}));
+    const QStringList newestFirst = {QStringLiteral("mango"), QStringLiteral("Apple"), QStringLiteral("zebra")};
+    const int trip = partsOf(second).categoryList()->findText(QStringLiteral("Trip (3)"));
+    ASSERT_GT(trip, 0);
+    partsOf(second).chooseCategory(trip);
+    EXPECT_EQ(rowNames(second), newestFirst);
+    partsOf(second).chooseCategory(0);
+    EXPECT_EQ(rowNames(second), newestFirst);
+    EXPECT_EQ(partsOf(second).session()->order().key, SortKey::CaptureDate);
+    EXPECT_EQ(partsOf(second).photosList()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
 // The selection stays on its photos through a re-sort and a change of category, so the
 // highlighted rows always hold the photo the preview shows.
 TEST_F(Window, AResortOrACategoryChangeKeepsTheSelectedPhotos)
