@@ -64,7 +64,6 @@ public:
     bool canPrint() const;
     // Prints the previewed photo; with `showPanels`, after the print dialog.
     bool printPreviewedPhoto(bool showPanels);
-    void runPageLayout();
     QPrinter *printer() const;
     ~BrowserWindow() override;
 
@@ -91,6 +90,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void runPageLayout();
     QString displayName() const;
     quint32 currentUserID() const;
 
