@@ -25,18 +25,36 @@ bool isStoreDatabase(const QString &key)
 
 } // namespace
 
-QSet<QString> namedImageFileKeys(const PalmDB &catalogue, bool inBackups)
+CatalogueImageFiles catalogueImageFiles(const PalmDB &catalogue, bool inBackups)
 {
-    QSet<QString> keys;
-    for (quint32 i = 0; i < catalogue.numRecords(); ++i) {
+    CatalogueImageFiles files;
+    const quint32 count = catalogue.numRecords();
+    std::vector<QString> recordKeys(count);
+    QSet<QString> repeated;
+    for (quint32 i = 0; i < count; ++i) {
         try {
-            if (const std::optional<QString> name = CachedPhoto::zireImageName(catalogue.recordAtIndex(i)))
-                keys.insert(FolderIndex::lookupKey(imageFileName(*name, inBackups)));
+            if (const std::optional<QString> name = CachedPhoto::zireImageName(catalogue.recordAtIndex(i))) {
+                QString key = FolderIndex::lookupKey(imageFileName(*name, inBackups));
+                if (files.keys.contains(key))
+                    repeated.insert(key);
+                else
+                    files.keys.insert(key);
+                recordKeys[i] = std::move(key);
+            }
         } catch (...) {
             // A record that cannot be read names no file.
         }
     }
-    return keys;
+    files.namedTwice.resize(count);
+    if (!repeated.isEmpty())
+        for (quint32 i = 0; i < count; ++i)
+            files.namedTwice[i] = !recordKeys[i].isEmpty() && repeated.contains(recordKeys[i]);
+    return files;
+}
+
+QSet<QString> namedImageFileKeys(const PalmDB &catalogue, bool inBackups)
+{
+    return catalogueImageFiles(catalogue, inBackups).keys;
 }
 
 QStringList lostImageFileCandidates(const QString &folder, const QSet<QString> &namedKeys, bool *readable)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace pictarn {
 
 class PalmDB;
@@ -16,6 +18,13 @@ class PalmDB;
 // The lookup keys (FolderIndex::lookupKey) of the image files the sound records of a
 // catalogue name. Records that cannot be read name nothing.
 QSet<QString> namedImageFileKeys(const PalmDB &catalogue, bool inBackups);
+
+// The same keys, and by record whether the file it names is named by another record too.
+struct CatalogueImageFiles {
+    QSet<QString> keys;
+    std::vector<bool> namedTwice;
+};
+CatalogueImageFiles catalogueImageFiles(const PalmDB &catalogue, bool inBackups);
 
 // The files of `folder` that may be lost image files, in byte order of their names: named
 // "*.pdb" in any letter case, no folder, no "._" file, none of the store databases, and not

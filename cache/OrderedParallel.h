@@ -24,9 +24,9 @@ inline int defaultJobs()
 
 // Runs work(i) for every i in [0, count) on `jobs` threads and hands each result to
 // commit(i, result) on the calling thread, in index order. Workers take a few
-// consecutive indexes at a time, and at most a few results per worker wait to be
-// committed, so memory stays bounded. With one job everything runs on the calling thread,
-// one index after the other. An exception from `work` or `commit` stops the run: no further
+// consecutive indexes at a time, fewer near the end so that they finish together, and at
+// most a few results per worker wait to be committed, so memory stays bounded. With one
+// job everything runs on the calling thread, one index after the other. An exception from `work` or `commit` stops the run: no further
 // index is started, every thread is joined, and the first exception is raised again on the
 // calling thread.
 template <typename Result>
@@ -77,7 +77,7 @@ void runOrdered(int count, int jobs, const std::function<Result(int)> &work,
                 if (stopped || next >= count)
                     return;
                 first = next;
-                last = std::min(count, next + batch);
+                last = next + std::clamp((count - next) / (2 * jobs), 1, batch);
                 next = last;
             }
             try {

@@ -7,6 +7,7 @@
 #include "cache/OrderedParallel.h"
 #include "cache/PhotoStores.h"
 #include "cache/PhotoOrder.h"
+#include "cache/RecoveredChains.h"
 #include "records/CategoryBlock.h"
 #include "records/Failure.h"
 #include "records/FolderIndex.h"
@@ -14,6 +15,8 @@
 #include "records/PalmDB.h"
 #include "records/PalmText.h"
 #include "records/PathUtils.h"
+#include "records/RecordHeaders.h"
+#include "records/RecordReader.h"
 #include "records/SharedStreams.h"
 #include "records/VideoFiles.h"
 
@@ -155,7 +158,7 @@ int PhotoCache::loadRecords(const PalmDB &recordDB, const RecordLoader &load)
             *skipped = true;
             return nullptr;
         }
-        return load(record, log);
+        return load(i, record, log);
     });
 }
 
@@ -219,17 +222,24 @@ int PhotoCache::loadImageLibrary(const QString &folder)
                 invalid += storeFailed(failureText(error));
             }
         }
+        // Read once for both: which chains several definitions share, and whether any chain
+        // is left that none names.
+        const NamedChains named = namedChains(mainDB.get(), *imageDB);
         PhotoProperties own;
         if (mainDB) {
             const QByteArray appInfo = readableAppInfo(*mainDB);
             mergeCategoryNames(appInfo);
             own = ownCategoryNames(categoryBlockNames(appInfo));
+            // Only a chain another definition names too is kept for sharing: the others
+            // would cost a key, a lock and a table entry each for nothing.
             SharedStreams streams;
-            invalid += loadRecords(*mainDB, [&](const PalmRecord &record, PhotoLog *log) {
-                return CachedPhoto::fromDefinition(record, *imageDB, own, log, &streams);
+            invalid += loadRecords(*mainDB, [&](int, const PalmRecord &record, PhotoLog *log) {
+                const std::optional<ImageDefinitionHeader> header = ImageDefinitionHeader::read(RecordReader(record.data()));
+                const bool repeated = header && std::as_const(named.repeatedUIDs).contains(header->firstPieceUID);
+                return CachedPhoto::fromDefinition(record, *imageDB, own, log, repeated ? &streams : nullptr);
             });
         }
-        return invalid + loadRecoveredChains(*imageDB, mainDB.get(), own);
+        return invalid + loadRecoveredChains(*imageDB, named, mainDB != nullptr, own);
     });
 }
 
@@ -244,11 +254,14 @@ int PhotoCache::loadPhotosDatabase(const QString &databasePath, bool inBackupFol
         const PhotoProperties own = ownCategoryNames(categoryBlockNames(appInfo));
         const QUrl url = fileUrl(databasePath);
         const FolderIndex images(parentPath(databasePath));
+        // Read before the records, so that only a file several records name is kept for sharing.
+        CatalogueImageFiles files = catalogueImageFiles(*db, inBackupFolder);
         SharedStreams streams;
-        const int loaded = loadRecords(*db, [&](const PalmRecord &record, PhotoLog *log) {
-            return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log, &images, &streams);
+        const int loaded = loadRecords(*db, [&](int i, const PalmRecord &record, PhotoLog *log) {
+            SharedStreams *shared = files.namedTwice[size_t(i)] ? &streams : nullptr;
+            return CachedPhoto::fromZireDefinition(record, url, inBackupFolder, own, log, &images, shared);
         });
-        named = namedImageFileKeys(*db, inBackupFolder);
+        named = std::move(files.keys);
         return loaded;
     });
     return invalid + loadLostImageFiles(parentPath(databasePath), inBackupFolder, named);

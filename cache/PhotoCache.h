@@ -16,6 +16,7 @@
 namespace pictarn {
 
 class PalmDB;
+struct NamedChains;
 
 // What a running build tells its caller, on the thread that runs it. Every hook may be empty.
 struct CacheBuildHooks {
@@ -59,7 +60,8 @@ public:
     int loadPlainFiles(const QString &photosFolder);
     // The chains of an image database that no sound definition of `mainDB` (if any) names,
     // as recovered photos filed by `own` (RecoveredChains).
-    int loadRecoveredChains(const PalmDB &imageDB, const PalmDB *mainDB, const PhotoProperties &own);
+    int loadRecoveredChains(const PalmDB &imageDB, const NamedChains &named, bool mainDBRead,
+                            const PhotoProperties &own);
     // The photos and clips of a memory card copy (MemoryCardStore).
     int loadMemoryCard(const QString &root);
     // The image files of a Photos or Backups folder that no sound catalogue record names
@@ -84,7 +86,7 @@ public:
 
 private:
     // One database record turned into a photo record; may raise.
-    using RecordLoader = std::function<CachedPhotoPtr(const PalmRecord &, PhotoLog *)>;
+    using RecordLoader = std::function<CachedPhotoPtr(int index, const PalmRecord &, PhotoLog *)>;
     int loadRecords(const PalmDB &recordDB, const RecordLoader &load);
     // Photo i of `count`; may raise, may set `skipped` for an entry that is no photo.
     using IndexedLoader = std::function<CachedPhotoPtr(int, PhotoLog *, bool *skipped)>;

@@ -32,8 +32,12 @@ NamedChains namedChains(const PalmDB *mainDB, const PalmDB &imageDB)
                 named.complete = false;
                 continue;
             }
-            if (header->firstPieceUID == 0 || named.firstUIDs.contains(header->firstPieceUID))
+            if (header->firstPieceUID == 0)
                 continue;
+            if (named.firstUIDs.contains(header->firstPieceUID)) {
+                named.repeatedUIDs.insert(header->firstPieceUID);
+                continue;
+            }
             named.firstUIDs.insert(header->firstPieceUID);
             if (imageDB.containsUID(header->firstPieceUID))
                 named.streamBytes += header->streamSize;
@@ -76,10 +80,10 @@ quint32 countRecoveredChains(const QString &backupsFolder)
     }
 }
 
-int PhotoCache::loadRecoveredChains(const PalmDB &imageDB, const PalmDB *mainDB, const PhotoProperties &own)
+int PhotoCache::loadRecoveredChains(const PalmDB &imageDB, const NamedChains &named, bool mainDBRead,
+                                    const PhotoProperties &own)
 {
-    const NamedChains named = namedChains(mainDB, imageDB);
-    if (!mayHoldUnnamedChains(named, imageDB, mainDB != nullptr))
+    if (!mayHoldUnnamedChains(named, imageDB, mainDBRead))
         return 0;
     const ImageChainScan scan = scanImageChains(imageDB, named.firstUIDs);
     if (scan.unnamed.empty())

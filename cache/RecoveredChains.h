@@ -14,6 +14,8 @@ class PalmDB;
 // read name nothing; without a main database nothing is named.
 struct NamedChains {
     QSet<quint32> firstUIDs;
+    // The first records more than one of them names: only these streams are worth sharing.
+    QSet<quint32> repeatedUIDs;
     // Every non-empty record was read and is a sound definition.
     bool complete = false;
     // The bytes their streams take, each chain once, counting only chains the image

@@ -301,7 +301,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromDefinition(const PalmRecord &defin
     const quint32 firstUID = header->firstPieceUID;
     photo->m_jpegSize = header->streamSize;
 
-    const QString chain = QStringLiteral("chain %1 %2").arg(firstUID).arg(photo->m_jpegSize);
+    const QString chain = streams ? QStringLiteral("chain %1 %2").arg(firstUID).arg(photo->m_jpegSize) : QString();
     if (photo->m_jpegSize > MaximumStreamSize) {
         photo->m_invalid = true;
     } else if (!photo->takeShared(streams, chain)) {
@@ -363,7 +363,7 @@ std::shared_ptr<CachedPhoto> CachedPhoto::fromZireDefinition(const PalmRecord &d
         return photo;
     }
 
-    const QString file = QStringLiteral("file ") + *path;
+    const QString file = streams ? QStringLiteral("file ") + *path : QString();
     if (photo->takeShared(streams, file)) {
         photo->m_sourcePath = *path;
         photo->m_jpegSize = quint32(photo->m_jpegData->size());

@@ -3,10 +3,12 @@
 #include "presentation/PhotoListText.h"
 #include "presentation/DateText.h"
 #include "cache/PhotoCache.h"
+#include "records/PalmDB.h"
 #include "tests/testutils/PhotoFixtures.h"
 #include "tests/testutils/testutils.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <set>
 
@@ -143,6 +145,55 @@ TEST(CacheBuild, AStreamNamedByManyRecordsIsKeptOnce)
         }
         EXPECT_EQ(photos.front()->jpegData(), photo.stream);
         EXPECT_EQ(photos.back()->imageSize(), QSize(320, 240));
+    }
+}
+
+// Among photos of their own, the two records that name one stream (the same chain; the
+// same file in another letter case) still share it; the others keep theirs.
+TEST(CacheBuild, OnlyTheRecordsNamingOneStreamShareIt)
+{
+    TempHotSyncRoot root;
+    const QString user = root.userFolder(QStringLiteral("u"));
+    const tools::SamplePhoto first = shot(QStringLiteral("same"), 3000000000u, 0, 320);
+    const tools::SamplePhoto second = shot(QStringLiteral("other"), 3000003600u, 0, 160);
+    const QString mainPath = user + QStringLiteral("/Backups/ImageLib_mainDB.pdb");
+    ASSERT_TRUE(tools::writeImageLibrary(user + QStringLiteral("/Backups"), {QStringLiteral("Unfiled")}, {first, second}));
+    quint32 uids[2] = {};
+    {
+        const auto written = PalmDB::dbWithFile(mainPath);
+        for (quint32 i = 0; i < 2; ++i)
+            uids[i] = qFromLittleEndian<quint32>(written->recordAtIndex(i).data().constData() + 40);
+    }
+    QFile::remove(mainPath);
+    tools::PdbWriter mainDB;
+    mainDB.setCategories({QStringLiteral("Unfiled")});
+    mainDB.addRecord(tools::imageLibDefinition("same", uids[0], first.captureTime, quint32(first.stream.size())));
+    mainDB.addRecord(tools::imageLibDefinition("other", uids[1], second.captureTime, quint32(second.stream.size())));
+    mainDB.addRecord(tools::imageLibDefinition("again", uids[0], first.captureTime, quint32(first.stream.size())));
+    ASSERT_TRUE(mainDB.writeFile(mainPath));
+    ASSERT_TRUE(tools::writePhotosDatabase(user + QStringLiteral("/Photos"), false, {QStringLiteral("Unfiled")}, {first, second}));
+    const QString catalogue = user + QStringLiteral("/Photos/PhotosDB-Foto.pdb");
+    QFile::remove(catalogue);
+    tools::PdbWriter catalogueDB;
+    catalogueDB.setCategories({QStringLiteral("Unfiled")});
+    for (const char *name : {"same", "other", "SAME"})
+        catalogueDB.addRecord(tools::photosCatalogueRecord(name, first.captureTime));
+    ASSERT_TRUE(catalogueDB.writeFile(catalogue));
+
+    PhotoCache cache;
+    cache.setJobs(1);
+    cache.clear();
+    EXPECT_EQ(cache.cachePhotosInUserFolder(user), 0);
+    ASSERT_EQ(cache.photoCount(), 6);
+    const PhotoList &photos = *cache.cachedPhotos();
+    for (const size_t start : {size_t(0), size_t(3)}) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(photos[start]->jpegData()->constData(), photos[start + 2]->jpegData()->constData());
+        EXPECT_NE(photos[start]->jpegData()->constData(), photos[start + 1]->jpegData()->constData());
+        EXPECT_EQ(*photos[start + 2]->jpegData(), first.stream);
+        EXPECT_EQ(*photos[start + 1]->jpegData(), second.stream);
+        EXPECT_EQ(photos[start + 2]->imageSize(), QSize(320, 240));
+        EXPECT_EQ(photos[start + 1]->imageSize(), QSize(160, 120));
     }
 }
 
