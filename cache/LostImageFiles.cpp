@@ -8,6 +8,8 @@
 #include "records/PathUtils.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace pictarn {
 
@@ -59,18 +61,22 @@ QSet<QString> namedImageFileKeys(const PalmDB &catalogue, bool inBackups)
 
 QStringList lostImageFileCandidates(const QString &folder, const QSet<QString> &namedKeys, bool *readable)
 {
-    QList<FolderEntry> entries = listFolder(folder, readable);
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry &a, const FolderEntry &b) { return pathBytes(a.name) < pathBytes(b.name); });
-    QStringList paths;
-    for (const FolderEntry &entry : std::as_const(entries)) {
+    const QList<FolderEntry> entries = listFolder(folder, readable);
+    // Sorted once chosen: beside a sound catalogue hardly any file is left to sort.
+    std::vector<std::pair<QByteArray, QString>> chosen;
+    for (const FolderEntry &entry : entries) {
         if (entry.isFolder || isAppleDoubleName(entry.name)
             || !entry.name.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive))
             continue;
         const QString key = FolderIndex::lookupKey(entry.name);
         if (!isStoreDatabase(key) && !namedKeys.contains(key))
-            paths.append(childPath(folder, entry.name));
+            chosen.emplace_back(pathBytes(entry.name), entry.name);
     }
+    std::sort(chosen.begin(), chosen.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList paths;
+    paths.reserve(qsizetype(chosen.size()));
+    for (const auto &[bytes, name] : chosen)
+        paths.append(childPath(folder, name));
     return paths;
 }
 
