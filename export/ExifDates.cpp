@@ -199,20 +199,30 @@ QByteArray exifDateText(const QDateTime &wallClock)
     return wallClock.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toLatin1();
 }
 
+namespace {
+
+// `jpeg` with its own EXIF segment edited in its place (an unreadable segment is left out and
+// a fresh one takes its place; a JPEG without one gets a fresh one).
+QByteArray withOwnExifEdited(const QByteArray &jpeg, const QList<JpegSegment> &segments, const QDateTime &wallClock,
+                             const QString &note, const std::function<void(Exiv2::ExifData &)> &edit = {})
+{
+    const auto found = std::find_if(segments.begin(), segments.end(),
+                                    [&](const JpegSegment &s) { return isExifSegment(jpeg, s); });
+    const JpegSegment *replaced = found != segments.end() ? &*found : nullptr;
+    const QByteArrayView original = replaced ? blockOf(jpeg, *replaced) : QByteArrayView();
+    std::optional<ParsedExif> tags = replaced ? tagsOf(original) : std::nullopt;
+    const QByteArrayView kept = tags ? original : QByteArrayView();
+    return withEditedExif(jpeg, segments, replaced, std::move(tags), kept, wallClock, note, edit);
+}
+
+} // namespace
+
 QByteArray withExifCaptureDates(const QByteArray &jpeg, const QDateTime &wallClock, const QString &note)
 {
     const std::optional<QList<JpegSegment>> parsed = jpegHeaderSegments(jpeg);
     if (!parsed || !wallClock.isValid())
         return jpeg;
-    const QList<JpegSegment> &segments = *parsed;
-    const auto found = std::find_if(segments.begin(), segments.end(),
-                                    [&](const JpegSegment &s) { return isExifSegment(jpeg, s); });
-    const JpegSegment *replaced = found != segments.end() ? &*found : nullptr;
-    // An unreadable segment is left out; its place takes the fresh one.
-    const QByteArrayView original = replaced ? blockOf(jpeg, *replaced) : QByteArrayView();
-    std::optional<ParsedExif> tags = replaced ? tagsOf(original) : std::nullopt;
-    const QByteArrayView kept = tags ? original : QByteArrayView();
-    return withEditedExif(jpeg, segments, replaced, std::move(tags), kept, wallClock, note);
+    return withOwnExifEdited(jpeg, *parsed, wallClock, note);
 }
 
 QByteArray withExifOrientation(const QByteArray &jpeg, int orientation)
@@ -220,15 +230,8 @@ QByteArray withExifOrientation(const QByteArray &jpeg, int orientation)
     const std::optional<QList<JpegSegment>> parsed = jpegHeaderSegments(jpeg);
     if (!parsed || orientation < 1 || orientation > 8)
         return jpeg;
-    const QList<JpegSegment> &segments = *parsed;
-    const auto found = std::find_if(segments.begin(), segments.end(),
-                                    [&](const JpegSegment &s) { return isExifSegment(jpeg, s); });
-    const JpegSegment *replaced = found != segments.end() ? &*found : nullptr;
-    const QByteArrayView original = replaced ? blockOf(jpeg, *replaced) : QByteArrayView();
-    std::optional<ParsedExif> tags = replaced ? tagsOf(original) : std::nullopt;
-    const QByteArrayView kept = tags ? original : QByteArrayView();
     const auto turn = [orientation](Exiv2::ExifData &data) { data["Exif.Image.Orientation"] = uint16_t(orientation); };
-    return withEditedExif(jpeg, segments, replaced, std::move(tags), kept, QDateTime(), QString(), turn);
+    return withOwnExifEdited(jpeg, *parsed, QDateTime(), QString(), turn);
 }
 
 QByteArray withPhotoExif(const QByteArray &jpeg, QByteArrayView source, const QSize &uprightSize,
