@@ -62,7 +62,11 @@ std::optional<qint64> qcpDuration(QByteArrayView bytes)
     }
     if (!blockSize || !samplingRate || !packets || *samplingRate == 0 || *blockSize == 0 || *packets == 0)
         return std::nullopt;
-    return qint64(*packets) * *blockSize * 1000 / *samplingRate;
+    // A length that rounds to no millisecond says nothing a listener could use.
+    const qint64 milliseconds = qint64(*packets) * *blockSize * 1000 / *samplingRate;
+    if (milliseconds <= 0)
+        return std::nullopt;
+    return milliseconds;
 }
 
 } // namespace

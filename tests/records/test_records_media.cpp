@@ -134,11 +134,16 @@ TEST(VoiceCaption, FormatsAndLengths)
         std::optional<CaptionFormat> format;
         std::optional<qint64> milliseconds;
     };
+    // One packet of one sample at 8,000 samples a second: shorter than a millisecond.
+    QByteArray blink = tools::qcpCaption(1);
+    blink[124] = 1; // the block size, in the "fmt " chunk after the RIFF and chunk headers
+    blink[125] = 0;
     const std::vector<Case> cases = {
         {"AMR, 150 frames", tools::amrCaption(150), CaptionFormat::Amr, 3000},
         {"AMR, last frame cut", tools::amrCaption(10).chopped(3), CaptionFormat::Amr, 180},
         {"AMR, no frames", QByteArray("#!AMR\n"), CaptionFormat::Amr, std::nullopt},
         {"QCP, 250 packets", tools::qcpCaption(250), CaptionFormat::Qcp, 5000},
+        {"QCP shorter than a millisecond", blink, CaptionFormat::Qcp, std::nullopt},
         {"QCP cut inside fmt", tools::qcpCaption(250).left(60), CaptionFormat::Qcp, std::nullopt},
         {"RIFF of another form", QByteArray("RIFF\x04\x00\x00\x00WAVE", 12), std::nullopt, std::nullopt},
         {"AMR without its line feed", QByteArray("#!AMR"), std::nullopt, std::nullopt},
