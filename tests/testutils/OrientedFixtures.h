@@ -5,13 +5,12 @@
 // Photo files whose pixels are stored turned, with the EXIF orientation that turns them
 // upright: JPEG, WebP and TIFF, written here byte by byte around Qt's own encoders.
 
+#include "records/ImageExt.h"
 #include "tools/pdbwriter/PdbWriter.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <array>
@@ -131,13 +130,7 @@ inline QByteArray jpegWithExif(const QByteArray &jpeg, const QByteArray &exif)
 
 inline QByteArray encoded(const QImage &image, const char *format, int quality = 95)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
+    return encodedImage(image, format, quality);
 }
 
 // A lossless WebP file in the extended form, with `exif` as its EXIF chunk after the image.
